@@ -1,0 +1,6 @@
+#include "app/stage_hooks.h"
+
+StageHooks& Stage() {
+    static StageHooks hooks;
+    return hooks;
+}
