@@ -68,6 +68,8 @@ struct Application {
     // Settings of their subsystems.
     AntiMisPress antiMisPress;
     int32_t windowMode = 0;  // window mode (full screen by default)
+    int32_t rollingSpeed = 50;            // frames per second of the roll (main screen settings)
+    QSize mainCanvasSize{1366, 768};     // the main screen's design size (main screen settings)
 
     // Screen state of the stage.
     int32_t playWinnersShown = 0;

@@ -13,6 +13,8 @@ struct StageHooks {
     std::function<void()> discardRollLayout;  // the next batch computes its layout anew
     std::function<void(int id, int periodMs)> startTimer;  // (re)starts a stage timer
     std::function<void(int id)> killTimer;
+    std::function<void()> preparePhotoCache;  // photo mode: an event starts or resumes
+    std::function<void()> releasePhotoCache;  // the event ended
 };
 
 StageHooks& Stage();
@@ -24,6 +26,8 @@ inline void Present() { if (Stage().present) Stage().present(); }
 inline void DiscardRollLayout() { if (Stage().discardRollLayout) Stage().discardRollLayout(); }
 inline void StartStageTimer(int id, int periodMs) { if (Stage().startTimer) Stage().startTimer(id, periodMs); }
 inline void KillStageTimer(int id) { if (Stage().killTimer) Stage().killTimer(id); }
+inline void PreparePhotoCache() { if (Stage().preparePhotoCache) Stage().preparePhotoCache(); }
+inline void ReleasePhotoCache() { if (Stage().releasePhotoCache) Stage().releasePhotoCache(); }
 
 // Stage timer ids.
 constexpr int kTimerRollTick = 1005;
