@@ -1,0 +1,177 @@
+#include "app/messagebox_ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+constexpr unsigned kButtonMask = 0xF;
+constexpr unsigned kIconMask = 0xF0;
+constexpr unsigned kDefaultMask = 0xF00;
+const char kAnswerProperty[] = "lotixAnswer";
+const char kEscapeProperty[] = "lotixEscapeAnswer";
+const char kEscapeClosesProperty[] = "lotixEscapeCloses";
+
+// A box that can refuse Esc and the window's close button: Yes/No questions
+// must be answered.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!property(kEscapeClosesProperty).toBool() && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!property(kEscapeClosesProperty).toBool()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
+QString ButtonText(int id) {
+    switch (id) {
+        case IDCANCEL: return QStringLiteral("取消");
+        case IDYES: return QStringLiteral("是(&Y)");
+        case IDNO: return QStringLiteral("否(&N)");
+        default: return QStringLiteral("确定");
+    }
+}
+
+QMessageBox::ButtonRole ButtonRole(int id) {
+    switch (id) {
+        case IDCANCEL: return QMessageBox::RejectRole;
+        case IDYES: return QMessageBox::YesRole;
+        case IDNO: return QMessageBox::NoRole;
+        default: return QMessageBox::AcceptRole;
+    }
+}
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Error: return QMessageBox::Critical;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString DisplayText(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+}  // namespace
+
+MessageBoxLayout LayoutForFlags(unsigned flags) {
+    MessageBoxLayout layout;
+    switch (flags & kButtonMask) {
+        case MB_OK: layout.buttons = {IDOK}; break;
+        case MB_OKCANCEL:
+            layout.buttons = {IDOK, IDCANCEL};
+            layout.escapeAnswer = IDCANCEL;
+            break;
+        case MB_YESNOCANCEL:
+            layout.buttons = {IDYES, IDNO, IDCANCEL};
+            layout.escapeAnswer = IDCANCEL;
+            break;
+        case MB_YESNO:
+            layout.buttons = {IDYES, IDNO};
+            layout.escapeCloses = false;
+            break;
+        default:  // retry/abort families are never used; show a plain OK
+            layout.buttons = {IDOK};
+            layout.escapeCloses = false;
+            break;
+    }
+    size_t defaultIndex = 0;
+    if ((flags & kDefaultMask) == MB_DEFBUTTON2) defaultIndex = 1;
+    if ((flags & kDefaultMask) == MB_DEFBUTTON3) defaultIndex = 2;
+    layout.defaultButton = layout.buttons[defaultIndex < layout.buttons.size() ? defaultIndex : 0];
+    switch (flags & kIconMask) {
+        case MB_ICONERROR: layout.icon = MessageIcon::Error; break;
+        case MB_ICONWARNING: layout.icon = MessageIcon::Warning; break;
+        case MB_ICONINFORMATION:
+        case MB_ICONQUESTION: layout.icon = MessageIcon::Information; break;
+        default: layout.icon = MessageIcon::None; break;
+    }
+    layout.topmost = (flags & MB_TOPMOST) != 0;
+    layout.bringOwnerForward = (flags & MB_SETFOREGROUND) != 0;
+    return layout;
+}
+
+int DialogUnitsToPixels(int dialogUnits, int averageCharWidth) {
+    return (dialogUnits * averageCharWidth + 2) / 4;
+}
+
+QMessageBox* CreateMessageBox(const MessageRequest& request) {
+    const MessageBoxLayout layout = LayoutForFlags(request.flags);
+    auto* box = new Box(qobject_cast<QWidget*>(request.owner));
+    box->setWindowTitle(request.caption);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(DisplayText(request.text));
+    box->setIcon(BoxIcon(layout.icon));
+    box->setProperty(kEscapeClosesProperty, layout.escapeCloses);
+    box->setProperty(kEscapeProperty, layout.escapeAnswer);
+    if (layout.topmost) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    for (int id : layout.buttons) {
+        QPushButton* button = box->addButton(ButtonText(id), ButtonRole(id));
+        button->setProperty(kAnswerProperty, id);
+        if (id == layout.defaultButton) box->setDefaultButton(button);
+        if (layout.escapeCloses && id == layout.escapeAnswer) box->setEscapeButton(button);
+    }
+    if (request.width > 0) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const int average = QFontMetrics(label->font()).averageCharWidth();
+            label->setMinimumWidth(DialogUnitsToPixels(request.width, average));
+        }
+    }
+    return box;
+}
+
+int ExecMessageBox(QMessageBox* box) {
+    box->exec();
+    if (QAbstractButton* clicked = box->clickedButton()) {
+        const QVariant id = clicked->property(kAnswerProperty);
+        if (id.isValid()) return id.toInt();
+    }
+    return box->property(kEscapeProperty).toInt();
+}
+
+int PresentMessageBox(const MessageRequest& request) {
+    if (QThread::currentThread() != qApp->thread()) {
+        int answer = IDCANCEL;
+        QMetaObject::invokeMethod(
+            qApp, [&request] { return PresentMessageBox(request); },
+            Qt::BlockingQueuedConnection, &answer);
+        return answer;
+    }
+    if (request.flags & MB_SETFOREGROUND) {
+        if (auto* owner = qobject_cast<QWidget*>(request.owner)) {
+            owner->window()->raise();
+            owner->window()->activateWindow();
+        }
+    }
+    QMessageBox* box = CreateMessageBox(request);
+    const int answer = ExecMessageBox(box);
+    delete box;
+    return answer;
+}
+
+void InstallMessageBoxPresenter() { SetMessagePresenter(PresentMessageBox); }
