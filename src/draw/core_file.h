@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include "draw/envelope.h"
 #include "draw/records.h"
 
 // What a failed core save was doing; chooses the title of the message.
@@ -27,3 +28,20 @@ bool LoadCoreData(QObject* owner);
 bool SaveCoreData(QObject* owner, const ListSettings& listSettings, const EntryList& participants,
                   const std::vector<Award>& awards, const DrawState& draw, int kind,
                   QString* errorText = nullptr);
+
+// Everything the file holds, for reading it apart from App().
+struct CoreData {
+    CoreData() { ResetDrawState(draw); }
+    ListSettings listSettings;
+    EntryList participants;
+    std::vector<Award> awards;
+    DrawState draw;
+};
+
+// The payload of the file, item by item. The reader forces the last character
+// of every text array to 0 and calls Damage() on any count or value outside
+// the program's limits; the writer writes exactly what it is given.
+bool ReadCorePayload(PayloadReader& in, CoreData& data);
+bool WriteCorePayload(PayloadWriter& out, const ListSettings& listSettings,
+                      const EntryList& participants, const std::vector<Award>& awards,
+                      const DrawState& draw);
