@@ -1,0 +1,23 @@
+// The outcome of checking a dialog's fields: the first refusal with its
+// message and the control that gets the focus, or nothing.
+#pragma once
+
+#include <QString>
+
+struct FieldError {
+    int control = 0;  // 0 = every field passed
+    QString message;
+    explicit operator bool() const { return control != 0; }
+};
+
+inline FieldError Refuse(int control, const QString& message) { return FieldError{control, message}; }
+
+// Trims the characters every edit field loses at both ends.
+QString TrimField(const QString& text);
+
+// The trimmed text read as a 32-bit integer: valid only when the text is
+// exactly the value's decimal form (no sign for unsigned, no '+', no leading
+// zeros, no inner spaces).
+bool ReadIntField(const QString& text, bool isSigned, qint64* value);
+// ReadIntField plus an inclusive range.
+bool ReadIntInRange(const QString& text, qint64 min, qint64 max, qint64* value);
