@@ -1,0 +1,26 @@
+// The embedded collection lives in the widget library's resources; this is
+// where it is pulled in and registered.
+#include <QFontDatabase>
+#include <QtGlobal>
+
+#include "stage/fonts.h"
+
+namespace {
+int& RegisteredId() {
+    static int id = -2;  // -2: not tried yet, -1: failed
+    return id;
+}
+}  // namespace
+
+static void InitFontResource() { Q_INIT_RESOURCE(fonts); }
+
+bool RegisterEmbeddedFont() {
+    if (RegisteredId() == -2) {
+        InitFontResource();
+        RegisteredId() = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/wqy-microhei.ttc"));
+        RefreshInstalledFaces();
+    }
+    return RegisteredId() >= 0;
+}
+
+bool EmbeddedFontRegistered() { return RegisteredId() >= 0; }
