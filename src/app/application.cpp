@@ -47,6 +47,9 @@ Application::Application() : Application(QCoreApplication::applicationDirPath())
 Application::Application(const QString& programFolder)
     : rng(std::make_unique<std::mt19937>(MakeSeededEngine())), paths(BuildPaths(programFolder)) {
     ResetDrawState(draw);
+    ResetMainScreen(mainScreen);
+    ResetPlayWinners(playWinnersScreen);
+    ResetPlayParticipants(playParticipantsScreen);
 }
 
 Application& App() {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "draw/records.h"
+#include "stage/screen_settings.h"
 
 // Every path the program uses, built once from the program folder.
 struct ProgramPaths {
@@ -70,6 +71,10 @@ struct Application {
     int32_t windowMode = 0;  // window mode (full screen by default)
     int32_t rollingSpeed = 50;            // frames per second of the roll (main screen settings)
     QSize mainCanvasSize{1366, 768};     // the main screen's design size (main screen settings)
+    // The looks of the three stage screens (filled with defaults by the constructor).
+    MainScreenSettings mainScreen{};
+    PlayWinnersSettings playWinnersScreen{};
+    PlayParticipantsSettings playParticipantsScreen{};
 
     // Screen state of the stage.
     int32_t playWinnersShown = 0;
