@@ -1,5 +1,7 @@
 #include "lists/award_rules.h"
 
+#include "app/stored_text.h"
+
 namespace {
 
 constexpr const char* kNameTooLong = "奖项名不可超出 %d 个字　　　　　　　    \n\n\n\n ";
@@ -82,7 +84,7 @@ bool IsReservedAwardName(const QString& name) {
 
 FieldError CheckAwardFields(const AwardFields& fields, const std::vector<Award>& awards, int editedIndex,
                             Award* out) {
-    const QString name = TrimField(fields.name);
+    const QString name = TrimText(fields.name);
     if (name.size() > kMaxAwardName) return Refuse(kAwardName, QString::asprintf(kNameTooLong, kMaxAwardName));
     if (name.isEmpty()) return Refuse(kAwardName, Text(kNameEmpty));
     const int nameCheck = CheckNameChars(name);
@@ -95,7 +97,7 @@ FieldError CheckAwardFields(const AwardFields& fields, const std::vector<Award>&
     if (!ReadIntInRange(fields.perDraw, 1, kMaxBatch, &perDraw))
         return Refuse(kAwardPerDraw, Text(kPerDrawInvalid));
 
-    const QString prizeName = TrimField(fields.prizeName);
+    const QString prizeName = TrimText(fields.prizeName);
     if (prizeName.size() > kMaxAwardName)
         return Refuse(kAwardPrizeName, QString::asprintf(kPrizeNameTooLong, kMaxAwardName));
     if (HasControlChar(prizeName)) return Refuse(kAwardPrizeName, Text(kPrizeNameUnprintable));

@@ -1,27 +1,9 @@
 #include "lists/field_check.h"
 
-namespace {
-bool IsTrimChar(QChar c) {
-    switch (c.unicode()) {
-    case u'\r': case u'\n': case 0x3000: case u' ': case u'\t':
-    case 0x000B: case 0x000C: case 0x00A0: case 0x200B:
-        return true;
-    default:
-        return false;
-    }
-}
-}  // namespace
-
-QString TrimField(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsTrimChar(text.at(begin))) ++begin;
-    while (end > begin && IsTrimChar(text.at(end - 1))) --end;
-    return text.mid(begin, end - begin);
-}
+#include "app/stored_text.h"
 
 bool ReadIntField(const QString& text, bool isSigned, qint64* value) {
-    const QString t = TrimField(text.left(255));
+    const QString t = TrimText(text.left(255));
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
     if (!ok) return false;

@@ -12,9 +12,6 @@ struct FieldError {
 
 inline FieldError Refuse(int control, const QString& message) { return FieldError{control, message}; }
 
-// Trims the characters every edit field loses at both ends.
-QString TrimField(const QString& text);
-
 // The trimmed text read as a 32-bit integer: valid only when the text is
 // exactly the value's decimal form (no sign for unsigned, no '+', no leading
 // zeros, no inner spaces).
