@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QVariant>
 
-#include <initializer_list>
+#include <QList>
 
 #include "app/application.h"
 #include "app/messages.h"
@@ -42,9 +42,10 @@ const char16_t kTitleClearAwardLists[] = u"清空各奖项名单失败";
 const char16_t kTitleStop[] = u"保存本次抽奖结果失败";
 const char16_t kTitleEndEvent[] = u"结束抽奖失败";
 
-// Markers: a text containing one of these is long and shown in the wide box.
+// A text containing one of these is long and shown in the wide box.
 const char16_t kRunAsAdminMarker[] = u"以管理员身份运行";
 const char16_t kCopyProgramMarker[] = u"新复制的软件";
+// Window titles that choose the layout of the core write message.
 const char16_t kParticipantListTitle[] = u"参选名单";
 const char16_t kAwardSettingsTitle[] = u"奖项设置";
 
@@ -55,7 +56,7 @@ QString Text(const char16_t* s) { return QString::fromUtf16(s); }
 
 // Fills each "%s" in turn. Done by hand so a path that itself contains "%"
 // or "%1" is shown as it is.
-QString Fill(const char16_t* pattern, std::initializer_list<QString> args) {
+QString Fill(const char16_t* pattern, const QList<QString>& args) {
     const QString tpl = Text(pattern);
     QString out;
     out.reserve(tpl.size() + 256);
@@ -69,6 +70,27 @@ QString Fill(const char16_t* pattern, std::initializer_list<QString> args) {
         }
     }
     return out;
+}
+
+// The four texts of one family; the error and the advice choose among them.
+struct Family {
+    const char16_t* runAsAdmin;
+    const char16_t* logInAsAdmin;
+    const char16_t* inUse;
+    const char16_t* other;  // one more %s: the system's text for the error
+};
+
+QString FamilyText(const Family& family, QList<QString> args, int code, Advice advice) {
+    const FileErrorKind kind = ClassifyFileError(code);
+    const char16_t* pattern = family.other;
+    if (kind == FileErrorKind::InUse)
+        pattern = family.inUse;
+    else if (kind == FileErrorKind::AccessDenied && advice == Advice::RunAsAdmin)
+        pattern = family.runAsAdmin;
+    else if (kind == FileErrorKind::AccessDenied && advice == Advice::LogInAsAdmin)
+        pattern = family.logInAsAdmin;
+    if (pattern == family.other) args.append(SystemErrorText(code));
+    return Fill(pattern, args);
 }
 
 QString Caption() { return HasApp() ? App().title : QString(); }
@@ -96,25 +118,15 @@ QString RelativeToProgramFolder(const QString& path) {
 }
 
 QString ReadFailureText(const QString& path, int code, Advice advice) {
-    const FileErrorKind kind = ClassifyFileError(code);
-    if (kind == FileErrorKind::InUse) return Fill(kReadInUse, {path});
-    if (kind == FileErrorKind::AccessDenied && advice == Advice::RunAsAdmin)
-        return Fill(kReadRunAsAdmin, {path});
-    if (kind == FileErrorKind::AccessDenied && advice == Advice::LogInAsAdmin)
-        return Fill(kReadLogInAsAdmin, {path});
-    return Fill(kReadOther, {path, SystemErrorText(code)});
+    return FamilyText({kReadRunAsAdmin, kReadLogInAsAdmin, kReadInUse, kReadOther}, {path}, code,
+                      advice);
 }
 
 QString DamagedFileText(const QString& path) { return Fill(kReadDamaged, {path}); }
 
 QString SettingsWriteFailureText(const QString& relativePath, int code, Advice advice) {
-    const FileErrorKind kind = ClassifyFileError(code);
-    if (kind == FileErrorKind::InUse) return Fill(kWriteInUse, {relativePath});
-    if (kind == FileErrorKind::AccessDenied && advice == Advice::RunAsAdmin)
-        return Fill(kWriteRunAsAdmin, {relativePath});
-    if (kind == FileErrorKind::AccessDenied && advice == Advice::LogInAsAdmin)
-        return Fill(kWriteLogInAsAdmin, {relativePath});
-    return Fill(kWriteOther, {relativePath, SystemErrorText(code)});
+    return FamilyText({kWriteRunAsAdmin, kWriteLogInAsAdmin, kWriteInUse, kWriteOther},
+                      {relativePath}, code, advice);
 }
 
 CoreMessageLayout CoreLayoutForTitle(const QString& windowTitle) {
@@ -140,22 +152,12 @@ QString CoreSaveTitle(int kind) {
 
 QString CoreWriteFailureText(int kind, const QString& relativePath, int code, Advice advice,
                              CoreMessageLayout layout) {
-    using L = CoreMessageLayout;
-    // One row per case, the columns in layout order P, A, M.
-    auto pick = [layout](const char16_t* p, const char16_t* a, const char16_t* m) {
-        return layout == L::P ? p : layout == L::A ? a : m;
+    static const Family kLayouts[] = {
+        {kCoreRunAsAdminP, kCoreLogInAsAdminP, kCoreInUseP, kCoreOtherPM},
+        {kCoreRunAsAdminA, kCoreLogInAsAdminA, kCoreInUseA, kCoreOtherA},
+        {kCoreRunAsAdminM, kCoreLogInAsAdminM, kCoreInUseM, kCoreOtherPM},
     };
-    const QString title = CoreSaveTitle(kind);
-    const FileErrorKind errorKind = ClassifyFileError(code);
-    if (errorKind == FileErrorKind::InUse)
-        return Fill(pick(kCoreInUseP, kCoreInUseA, kCoreInUseM), {title, relativePath});
-    if (errorKind == FileErrorKind::AccessDenied && advice == Advice::RunAsAdmin)
-        return Fill(pick(kCoreRunAsAdminP, kCoreRunAsAdminA, kCoreRunAsAdminM), {title, relativePath});
-    if (errorKind == FileErrorKind::AccessDenied && advice == Advice::LogInAsAdmin)
-        return Fill(pick(kCoreLogInAsAdminP, kCoreLogInAsAdminA, kCoreLogInAsAdminM),
-                    {title, relativePath});
-    return Fill(pick(kCoreOtherPM, kCoreOtherA, kCoreOtherPM),
-                {title, relativePath, SystemErrorText(code)});
+    return FamilyText(kLayouts[int(layout)], {CoreSaveTitle(kind), relativePath}, code, advice);
 }
 
 void ShowFileReadMessage(QObject* owner, const QString& text) {
