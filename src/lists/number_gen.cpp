@@ -110,7 +110,8 @@ NumberImportResult RunNumberImport(const NumberImportJob& job, ImportProgress& p
             return failed;
         }
         ParticipantEntry entry = MakeEntry(line);
-        if (index.Contains(entry)) {
+        const std::size_t key = EntryIndex::KeyOf(entry);
+        if (index.Contains(entry, key)) {
             result.duplicates.append(line);
         } else {
             const int cells = ColumnCellWidth(line);
@@ -122,7 +123,7 @@ NumberImportResult RunNumberImport(const NumberImportJob& job, ImportProgress& p
                 result.widestText = line;
             }
             result.entries.push_back(entry);
-            index.AddAccepted(result.entries.size() - 1);
+            index.AddAccepted(result.entries.size() - 1, key);
         }
         ++progress.done;
     }

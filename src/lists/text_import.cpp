@@ -321,7 +321,8 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
             entry.columnWidths[i] = static_cast<uint16_t>(line.widths[static_cast<std::size_t>(i)]);
             entry.columnSpans[i] = spans[static_cast<std::size_t>(i)];
         }
-        if (index.Contains(entry)) {
+        const std::size_t key = EntryIndex::KeyOf(entry);
+        if (index.Contains(entry, key)) {
             result.duplicates.append(line.raw);
             continue;
         }
@@ -331,7 +332,7 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
             result.widestText = text;
         }
         result.entries.push_back(entry);
-        index.AddAccepted(result.entries.size() - 1);
+        index.AddAccepted(result.entries.size() - 1, key);
     }
 
     result.code = 1;
