@@ -250,8 +250,10 @@ void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, c
                                strip.translated(0, -photoLift), cellAlign);
             }
         } else {
+            // Centred in the cell's height: a name smaller than its cell (a
+            // short batch in a tall area) sits in the middle, not at the top.
             DrawStyledText(painter, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, false), L.look,
-                           cell.translated(0, -lift), cellAlign);
+                           cell.translated(0, -lift), TextAlign{cellAlign.horizontal, kAlignMiddle});
         }
         if (app.editMode) {
             painter.setPen(QPen(QColor(255, 255, 255, 160), 1));
