@@ -92,23 +92,23 @@ QString UnreadableText(const QString& path) {
         ::close(fd);
         return kPictureInvalid;
     }
-    const int code = WinCodeFromErrno(errno);
+    return PictureOpenFailureText(WinCodeFromErrno(errno), AdviceKind());
+}
+
+}  // namespace
+
+QString PictureOpenFailureText(int code, Advice advice) {
     QString text;
     switch (ClassifyFileError(code)) {
     case FileErrorKind::AccessDenied:
-        switch (AdviceKind()) {
-        case Advice::RunAsAdmin: text = kPictureAccessDenied; break;
-        case Advice::LogInAsAdmin: text = kPictureAccessDeniedOld; break;
-        case Advice::None: break;
-        }
+        if (advice == Advice::RunAsAdmin) text = kPictureAccessDenied;
+        if (advice == Advice::LogInAsAdmin) text = kPictureAccessDeniedOld;
         break;
     case FileErrorKind::InUse: text = kPictureInUse; break;
     case FileErrorKind::Other: break;
     }
     return text.isEmpty() ? SystemErrorText(code) : text;
 }
-
-}  // namespace
 
 void Picture::Clear() {
     image = QImage();

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "app/file_errors.h"
+
 // The stage's own pictures.
 enum class BuiltinPicture {
     DefaultLogo,       // shown when no logo is loaded
@@ -54,6 +56,10 @@ extern const QString kPictureInvalid;          // a file that opens but does not
 extern const QString kPictureAccessDeniedOld;  // "拒绝访问：可尝试管理员身份登录电脑..."
 extern const QString kPictureAccessDenied;     // "拒绝访问：用鼠标右键点击软件图标..."
 extern const QString kPictureInUse;            // "被别的程序占用：..."
+
+// The text for a picture file that did not decode and could not be opened
+// either (code: Windows-style error of the open).
+QString PictureOpenFailureText(int code, Advice advice);
 
 // The built-in artwork drawn at the given size (transparent where the
 // picture has no content). Used for the resources and by the tool that
