@@ -18,3 +18,5 @@ void HandleStageTimer(StageWindow& window, int id);
 void ShowContextMenu(StageWindow& window, QPoint globalPos);
 // Returns true when the window may close.
 bool ConfirmClose(StageWindow& window);
+// Whether a menu item of that command is enabled now.
+bool StageCommandEnabled(int command);
