@@ -94,6 +94,7 @@ MessageBoxLayout LayoutForFlags(unsigned flags) {
         case MB_YESNO:
             layout.buttons = {IDYES, IDNO};
             layout.escapeCloses = false;
+            layout.escapeAnswer = IDNO;  // only if the program itself takes the box away
             break;
         default:  // retry/abort families are never used; show a plain OK
             layout.buttons = {IDOK};
@@ -155,6 +156,10 @@ int ExecMessageBox(QMessageBox* box) {
 }
 
 int PresentMessageBox(const MessageRequest& request) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("%s: %s", qUtf8Printable(request.caption), qUtf8Printable(request.text));
+        return LayoutForFlags(request.flags).escapeAnswer;
+    }
     if (QThread::currentThread() != qApp->thread()) {
         int answer = IDCANCEL;
         QMetaObject::invokeMethod(

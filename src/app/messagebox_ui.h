@@ -18,7 +18,7 @@ struct MessageBoxLayout {
     std::vector<int> buttons;  // IDOK, IDCANCEL, IDYES, IDNO in display order
     int defaultButton = IDOK;
     bool escapeCloses = true;  // Esc and closing the window answer like Cancel
-    int escapeAnswer = IDOK;   // the answer given by Esc / closing, when allowed
+    int escapeAnswer = IDOK;   // the answer given by Esc / closing, or a box closed unanswered
     MessageIcon icon = MessageIcon::None;
     bool topmost = false;
     bool bringOwnerForward = false;  // MB_SETFOREGROUND
