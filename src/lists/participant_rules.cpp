@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "draw/random.h"
 
 QString EntryRowText(const ListSettings& settings, const ParticipantEntry& entry) {
     if (settings.photoMode == 0) return EntryText(entry);
@@ -57,13 +56,6 @@ void SortEntries(EntryList& entries, bool descending) {
     sorted.reserve(entries.size());
     for (std::size_t i : order) sorted.push_back(entries[i]);
     entries.swap(sorted);
-}
-
-void ShuffleEntries(EntryList& entries, std::mt19937& engine) {
-    for (std::size_t i = entries.size(); i > 1; --i) {
-        const std::size_t j = UniformBelow(engine, static_cast<uint32_t>(i));
-        std::swap(entries[i - 1], entries[j]);
-    }
 }
 
 ListSettings ClearedListSettings(const ListSettings& settings) {

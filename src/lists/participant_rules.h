@@ -1,10 +1,8 @@
 // Decisions about the participant list made without a window: the
-// uneven-length test, sorting and shuffling, and what survives clearing.
+// uneven-length test, sorting, and what survives clearing.
 #pragma once
 
 #include <QStringList>
-
-#include <random>
 
 #include "draw/records.h"
 
@@ -15,9 +13,6 @@ bool FindOverlongEntries(const ListSettings& settings, const EntryList& entries,
 
 // Stable sort by the user's locale collation, ignoring case.
 void SortEntries(EntryList& entries, bool descending);
-
-// Uniform shuffle with the given engine.
-void ShuffleEntries(EntryList& entries, std::mt19937& engine);
 
 // The settings an emptied list keeps: its mode, alignment, separator and
 // photo size; everything else back to zero.

@@ -75,24 +75,6 @@ private slots:
         QCOMPARE(Texts(entries), (QStringList{"B2", "b1", "b", "A", "a"}));
     }
 
-    void shuffleIsAPermutationDrivenByTheEngine() {
-        EntryList entries;
-        for (int i = 0; i < 50; ++i) entries.push_back(MakeEntry(QString::number(i)));
-        EntryList a = entries, b = entries, c = entries;
-        std::mt19937 e1(7), e2(7), e3(8);
-        ShuffleEntries(a, e1);
-        ShuffleEntries(b, e2);
-        ShuffleEntries(c, e3);
-        QCOMPARE(Texts(a), Texts(b));
-        QVERIFY(Texts(a) != Texts(c));
-        QVERIFY(Texts(a) != Texts(entries));
-        QStringList sorted = Texts(a);
-        sorted.sort();
-        QStringList original = Texts(entries);
-        original.sort();
-        QCOMPARE(sorted, original);
-    }
-
     void clearingKeepsTheChoices() {
         ListSettings s;
         s.photoMode = 1;
