@@ -69,17 +69,18 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportCrash(0xE06D7363u);  // the code Windows gives a C++ exception
+        ReportCrash(0xE06D7363u, true);  // the code Windows gives a C++ exception
         return false;
     }
 }
 
-void ReportCrash(unsigned code) {
+void ReportCrash(unsigned code, bool loopIntact) {
     QObject* owner = HasApp() ? App().mainWindow : nullptr;
     ShowMessage(owner, CrashMessage(code), HasApp() ? App().title : QString(),
                 MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
     ShutDown();
-    QCoreApplication::exit(0);
+    // After a fatal signal the loop's frame is gone; only an intact loop is told to end.
+    if (loopIntact) QCoreApplication::exit(0);
 }
 
 int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
@@ -97,7 +98,8 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
         }
         g_crashArmed = 0;
     } else {
-        ReportCrash(CrashCodeForSignal(g_crashSignal));
+        ReportCrash(CrashCodeForSignal(g_crashSignal), false);
+        rc = kCrashedExitCode;
     }
     ShutDown();
     return rc;
@@ -193,6 +195,7 @@ int ProgramEntry(int argc, char** argv) {
     Application app;
     SetApp(&app);
     const int rc = RunMessageLoop(qapp, StartUp);
+    if (rc == kCrashedExitCode) std::_Exit(0);  // Qt's state is not to be trusted any more
     SetApp(nullptr);
     return rc;
 }

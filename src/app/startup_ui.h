@@ -43,10 +43,13 @@ public:
 
 // Runs startUp and the event loop under the crash guard (fatal signals and
 // uncaught exceptions): the crash message with its code, then ShutDown.
-// Returns the loop's exit code.
+// Returns the loop's exit code, or kCrashedExitCode after a fatal signal
+// (the process should end then: Qt's own state is no longer sound).
+constexpr int kCrashedExitCode = -0x10C;
 int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp);
-// Reports a crash and shuts down; used by the guard.
-void ReportCrash(unsigned code);
+// Reports a crash and shuts down; used by the guard. loopIntact: the event
+// loop can still be told to end (an exception, not a fatal signal).
+void ReportCrash(unsigned code, bool loopIntact);
 
 // Texts of the start-up.
 QString AlreadyRunningText();
