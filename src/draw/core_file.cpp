@@ -1,5 +1,6 @@
 #include "draw/core_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -77,9 +78,16 @@ void Terminate(char16_t (&text)[N]) {
     text[N - 1] = 0;
 }
 
+// Besides the terminators, the column spans are kept inside the text: they
+// only split a line for display and export, so a stray one is trimmed rather
+// than costing the whole file.
 void Terminate(ParticipantEntry& entry) {
     Terminate(entry.text);
     Terminate(entry.photoFile);
+    for (ColumnSpan& span : entry.columnSpans) {
+        span.end = std::min<uint8_t>(span.end, kMaxEntryText);
+        span.start = std::min(span.start, span.end);
+    }
 }
 
 // --- what a sound file may hold ------------------------------------------------
@@ -108,8 +116,10 @@ bool ValidAward(const Award& a) {
     return a.fontSize == 0 || InRange(a.fontSize, 16, 200);
 }
 
-bool ValidChanceList(const EntryList& list) {
-    for (const ParticipantEntry& e : list)
+bool ValidAwardLists(const Award& a) {
+    for (const ParticipantEntry& e : a.whiteList)
+        if (!InRange(e.winOrder, 0, kMaxParticipants)) return false;
+    for (const ParticipantEntry& e : a.chanceList)
         if (!InRange(e.chanceFactor, 2, 30)) return false;
     return true;
 }
@@ -156,7 +166,7 @@ bool ReadAward(PayloadReader& in, Award& award) {
         !ReadEntryList(in, award.chanceList) || !in.Value(award.whiteOnly) ||
         !in.Value(award.createdFlag))
         return false;
-    if (!ValidAward(award) || !ValidChanceList(award.chanceList)) {
+    if (!ValidAward(award) || !ValidAwardLists(award)) {
         in.Damage();
         return false;
     }

@@ -139,12 +139,15 @@ private slots:
         QCOMPARE(AppFingerprint(), Fingerprint(d));
     }
 
-    void unterminatedTextsLoseTheirLastCharacter() {
+    void unterminatedTextsLoseTheirLastCharacter() {  // and spans past the text are trimmed
         TempProgram program;
         MessageResponder messages;
         CoreData d = OneAward();
         ParticipantEntry full{};
         for (int i = 0; i < 96; ++i) full.text[i] = full.photoFile[i] = u'A' + i % 26;
+        full.columnSpans[0] = {90, 200};
+        full.columnSpans[1] = {120, 130};
+        full.columnSpans[2] = {10, 95};
         d.participants.push_back(full);
         for (int i = 0; i < 48; ++i) d.awards[0].name[i] = d.awards[0].prizeName[i] = u'名';
         for (int i = 0; i < 64; ++i) d.awards[0].prizePicture[i] = u'p';
@@ -161,9 +164,13 @@ private slots:
         QVERIFY(LoadCoreData(nullptr));
 
         const Application& app = program.app();
+        // Column spans stay inside the text.
         auto cut = [](const ParticipantEntry& e) {
             return e.text[95] == 0 && e.photoFile[95] == 0 && e.text[94] == full_char(94) &&
-                   e.photoFile[94] == full_char(94);
+                   e.photoFile[94] == full_char(94) && e.columnSpans[0].start == 90 &&
+                   e.columnSpans[0].end == 95 && e.columnSpans[1].start == 95 &&
+                   e.columnSpans[1].end == 95 && e.columnSpans[2].start == 10 &&
+                   e.columnSpans[2].end == 95;
         };
         QVERIFY(cut(app.participants[0]));
         QVERIFY(cut(app.awards[0].blackList[0]));
@@ -203,6 +210,8 @@ private slots:
         row("fontSize 201", [](CoreData& d) { d.awards[0].fontSize = 201; });
         row("chanceFactor 1", [](CoreData& d) { d.awards[0].chanceList.push_back(Entry("x", 0, 1)); });
         row("chanceFactor 31", [](CoreData& d) { d.awards[0].chanceList.push_back(Entry("x", 0, 31)); });
+        row("winOrder 80001", [](CoreData& d) { d.awards[0].whiteList.push_back(Entry("x", 80001)); });
+        row("winOrder -1", [](CoreData& d) { d.awards[0].whiteList.push_back(Entry("x", -1)); });
         row("currentAward -2", [](CoreData& d) { d.draw.currentAward = -2; });
         row("currentAward past end", [](CoreData& d) { d.draw.currentAward = 1; });
         row("batchCount 501", [](CoreData& d) { d.draw.currentAward = -1; d.draw.batchCount = 501; });

@@ -44,8 +44,11 @@ QString BrokenLimit(const Application& app) {
     if (s.tabReplacement[7] != 0 || s.longestLine[95] != 0) return "list texts";
     auto entriesOk = [](const EntryList& list) {
         if (list.size() > size_t(kMaxParticipants)) return false;
-        for (const ParticipantEntry& e : list)
+        for (const ParticipantEntry& e : list) {
             if (e.text[95] != 0 || e.photoFile[95] != 0) return false;
+            for (const ColumnSpan& span : e.columnSpans)
+                if (span.start > span.end || span.end > kMaxEntryText) return false;
+        }
         return true;
     };
     if (!entriesOk(app.participants) || !entriesOk(app.draw.pool)) return "entries";
@@ -61,6 +64,8 @@ QString BrokenLimit(const Application& app) {
             return "award lists";
         for (const ParticipantEntry& e : a.chanceList)
             if (e.chanceFactor < 2 || e.chanceFactor > 30) return "chanceFactor";
+        for (const ParticipantEntry& e : a.whiteList)
+            if (e.winOrder < 0 || e.winOrder > kMaxParticipants) return "winOrder";
     }
     const DrawState& d = app.draw;
     if (d.currentAward < -1 || d.currentAward >= int(app.awards.size())) return "currentAward";
