@@ -10,11 +10,18 @@
 #include <QWidget>
 
 #include "app/application.h"
+#include "app/messagebox_ui.h"
 #include "app/messages.h"
+#include "app/paste_filter_ui.h"
 #include "app/single_instance.h"
 #include "app/stage_hooks.h"
 #include "app/stage_window_ui.h"
+#include "draw/anti_mis_press.h"
 #include "draw/core_file.h"
+#include "draw/draw_dialogs_ui.h"
+#include "draw/engine.h"
+#include "stage/fonts.h"
+#include "stage/screen_settings.h"
 
 namespace {
 
@@ -53,14 +60,6 @@ void InstallCrashGuard() {
     sa.sa_flags = SA_ONSTACK | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
     for (int s : kFatalSignals) sigaction(s, &sa, nullptr);
-}
-
-void RestoreInterruptedEvent() {
-    Application& app = App();
-    if (!app.eventStarted) return;
-    // The candidates are rebuilt and the lock armed by the engine's resume hook.
-    app.rollLocked = 1;
-    app.rolling = 0;
 }
 
 }  // namespace
@@ -131,6 +130,10 @@ QString CrashMessage(unsigned code) {
 std::vector<StartupLoader> StartupLoaders() {
     return {
         {"core data", [](QWidget* owner) { LoadCoreData(owner); }},
+        {"main screen", [](QWidget* owner) { LoadScreenSettings(0, owner); }},
+        {"play-winners screen", [](QWidget* owner) { LoadScreenSettings(1, owner); }},
+        {"play-participants screen", [](QWidget* owner) { LoadScreenSettings(2, owner); }},
+        {"anti-mis-press", [](QWidget* owner) { LoadAntiMisPress(owner); }},
     };
 }
 
@@ -142,14 +145,19 @@ bool StartUp() {
     g_loadingWindow->setWindowTitle(app.title);
     app.loadingWindow = g_loadingWindow;
 
+    InstallPasteFilter();
+    InstallDrawDialogs();
+
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         app.dpiScale = screen->logicalDotsPerInch() / 96.0;
         app.dialogDpiScale = app.dpiScale;
     }
 
+    RegisterEmbeddedFont();
     for (const StartupLoader& loader : StartupLoaders()) loader.load(g_loadingWindow);
 
-    RestoreInterruptedEvent();
+    // An event interrupted by a crash or a power cut carries on where it stopped.
+    ResumeEvent();
 
     g_stage = new StageWindow;
     QScreen* primary = QGuiApplication::primaryScreen();
@@ -185,6 +193,7 @@ int ProgramEntry(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("lx82"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    InstallMessageBoxPresenter();
     SingleInstance instance;
     if (instance.alreadyRunning()) {
         ShowMessage(nullptr, AlreadyRunningText(), AlreadyRunningCaption(),
