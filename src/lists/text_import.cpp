@@ -131,8 +131,8 @@ double EntryDisplayWidth(const QString& text) {
 QString PadColumn(const QString& text, int spaces, int align) {
     if (spaces <= 0) return text;
     const QString pad(spaces, u' ');
-    if (align == kAlignRight) return pad + text;
-    if (align != kAlignBothEnds) return text + pad;
+    if (align == kColumnRight) return pad + text;
+    if (align != kColumnBothEnds) return text + pad;
     // Spread over the gaps between characters, never inside a surrogate pair.
     std::vector<qsizetype> starts;
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -263,7 +263,7 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
         targets[static_cast<std::size_t>(i)] = job.append ? s.columnMaxWidths[i] : maxWidths[static_cast<std::size_t>(i)];
         total += targets[static_cast<std::size_t>(i)];
     }
-    const bool padding = s.alignColumns != 0 && (used > 1 || s.columnAlign[0] != kAlignLeft);
+    const bool padding = s.alignColumns != 0 && (used > 1 || s.columnAlign[0] != kColumnLeft);
 
     result.entries.reserve(lines.size());
     EntryIndex index(job.existing, result.entries, job.existing.size() + lines.size());

@@ -16,7 +16,7 @@
 #include "draw/records.h"
 #include "lists/import_worker.h"
 
-enum ColumnAlignMode : int { kAlignLeft = 0, kAlignRight = 1, kAlignBothEnds = 2 };
+enum ColumnAlignMode : int { kColumnLeft = 0, kColumnRight = 1, kColumnBothEnds = 2 };
 
 // Width of a text in half-width cells of a fixed-pitch font: East Asian wide
 // and fullwidth characters take two cells, combining and zero-width marks

@@ -67,14 +67,14 @@ private slots:
         QTest::addColumn<int>("spaces");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("padded");
-        QTest::newRow("left") << "销售部" << 2 << int(kAlignLeft) << "销售部  ";
-        QTest::newRow("right") << "销售部" << 2 << int(kAlignRight) << "  销售部";
-        QTest::newRow("both, one gap") << "王五" << 2 << int(kAlignBothEnds) << "王  五";
-        QTest::newRow("both, remainder to the first gaps") << "abcd" << 5 << int(kAlignBothEnds) << "a  b  c d";
-        QTest::newRow("both, one character") << "王" << 2 << int(kAlignBothEnds) << "王  ";
-        QTest::newRow("both, pair kept whole") << QString::fromUcs4(U"\U00020000x") << 1 << int(kAlignBothEnds)
+        QTest::newRow("left") << "销售部" << 2 << int(kColumnLeft) << "销售部  ";
+        QTest::newRow("right") << "销售部" << 2 << int(kColumnRight) << "  销售部";
+        QTest::newRow("both, one gap") << "王五" << 2 << int(kColumnBothEnds) << "王  五";
+        QTest::newRow("both, remainder to the first gaps") << "abcd" << 5 << int(kColumnBothEnds) << "a  b  c d";
+        QTest::newRow("both, one character") << "王" << 2 << int(kColumnBothEnds) << "王  ";
+        QTest::newRow("both, pair kept whole") << QString::fromUcs4(U"\U00020000x") << 1 << int(kColumnBothEnds)
                                                << QString::fromUcs4(U"\U00020000 x");
-        QTest::newRow("none") << "abc" << 0 << int(kAlignRight) << "abc";
+        QTest::newRow("none") << "abc" << 0 << int(kColumnRight) << "abc";
     }
     void padColumn() {
         QFETCH(QString, text);
@@ -91,9 +91,9 @@ private slots:
         QTest::addColumn<int>("columns");
         const QStringList staff{"销售部\t张三", "研发中心\t李四"};
         QTest::newRow("left") << staff << Settings(true) << QStringList{"销售部   张三", "研发中心 李四"} << 2;
-        QTest::newRow("right first column") << staff << Settings(true, {kAlignRight})
+        QTest::newRow("right first column") << staff << Settings(true, {kColumnRight})
                                             << QStringList{"  销售部 张三", "研发中心 李四"} << 2;
-        QTest::newRow("both ends") << QStringList{"王五\tx", "赵钱孙\ty"} << Settings(true, {kAlignBothEnds})
+        QTest::newRow("both ends") << QStringList{"王五\tx", "赵钱孙\ty"} << Settings(true, {kColumnBothEnds})
                                    << QStringList{"王  五 x", "赵钱孙 y"} << 2;
         QTest::newRow("alignment off") << staff << Settings(false) << QStringList{"销售部 张三", "研发中心 李四"} << 2;
         QTest::newRow("separator") << staff << Settings(false, {}, "-") << QStringList{"销售部-张三", "研发中心-李四"} << 2;
@@ -102,7 +102,7 @@ private slots:
         QTest::newRow("last column padded too") << QStringList{"a\tb", "a\tbbb"} << Settings(true)
                                                 << QStringList{"a b  ", "a bbb"} << 2;
         QTest::newRow("single left column unchanged") << QStringList{"a", "bbb"} << Settings(true) << QStringList{"a", "bbb"} << 1;
-        QTest::newRow("single right column") << QStringList{"1", "100"} << Settings(true, {kAlignRight})
+        QTest::newRow("single right column") << QStringList{"1", "100"} << Settings(true, {kColumnRight})
                                              << QStringList{"  1", "100"} << 1;
         QTest::newRow("empty middle column removed") << QStringList{"A\t\tB"} << Settings(true) << QStringList{"A B"} << 2;
         QTest::newRow("column empty in one line kept") << QStringList{"A\t\tB", "C\tx\tD"} << Settings(false)
@@ -210,7 +210,7 @@ private slots:
         s.columnCount = 1;
         s.columnMaxWidths[0] = 10;
         QCOMPARE(Texts(Run({"ab"}, s, true).entries), QStringList{"ab"});
-        s.columnAlign[0] = kAlignRight;
+        s.columnAlign[0] = kColumnRight;
         QCOMPARE(Texts(Run({"ab"}, s, true).entries), QStringList{QString(8, u' ') + "ab"});
     }
 
@@ -254,7 +254,7 @@ private slots:
     }
 
     void applyFirstImportAndAppend() {
-        ListSettings settings = Settings(true, {kAlignRight});
+        ListSettings settings = Settings(true, {kColumnRight});
         settings.numberList = 1;
         settings.lineWidthRatio = 1.5;
         EntryList list{MakeEntry("old")};
