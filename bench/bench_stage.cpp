@@ -107,13 +107,21 @@ double MeasureBlit(Stage& stage) {
     return t.nsecsElapsed() / 1e9 / reps;
 }
 
+void Tick(Stage& stage) {
+    RollTick();
+    stage.screen.RebuildDynamic(stage.app);
+    stage.PresentFrame();
+}
+
 void RunTicks(benchmark::State& state, Stage& stage) {
+    // Steady state: every participant of a small list has been on show a
+    // few times (a large list stays mostly unseen, as in a real event).
+    const int warmup = std::min<int>(200, int(stage.app.participants.size()) * 3 / stage.app.draw.batchCount);
+    for (int i = 0; i < warmup; ++i) Tick(stage);
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        RollTick();
-        stage.screen.RebuildDynamic(stage.app);
-        stage.PresentFrame();
+        Tick(stage);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
         total += s;

@@ -96,6 +96,8 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
     } else {
         L.look = MakeTextLook(style, MakeStyleFont(style, 16));
     }
+    L.glyphs = GlyphSprites(L.look);
+    if (L.photoMode) L.photoCells = std::make_shared<QCache<QString, PhotoCell>>(256 * 1024 * 1024);
     L.valid = true;
     return L;
 }
@@ -192,6 +194,41 @@ static const Picture* PhotoFor(const ParticipantEntry& e, const RollPictures& pi
     return pics.placeholderPhoto;
 }
 
+// The photo of a slot as its cell shows it; rendered once per layout.
+static const PhotoCell* PhotoCellFor(const ParticipantEntry& e, const RollPictures& pics,
+                                     const RollLayout& L, const MainScreenSettings& s, QSize cell,
+                                     int photoSize) {
+    const QString key = QString::number(e.textHash, 16) + u'/' + FixedText(e.photoFile).toLower();
+    if (const PhotoCell* hit = L.photoCells->object(key)) return hit;
+    std::unique_ptr<Picture> loaded;
+    const Picture* photo = PhotoFor(e, pics, loaded, photoSize);
+    if (!photo || !photo->IsLoaded()) return nullptr;
+    const QRect box(QPoint(0, 0), cell);
+    const QRect fitted = s.photoStretch ? box : FitPictureRect(*photo, box, 2.5, kAlignCenter, kAlignBottom);
+    auto pc = std::make_unique<PhotoCell>();
+    pc->border = BorderWidth(s.photoBorder, std::min(fitted.width(), fitted.height()));
+    const int margin = pc->border / 2 + 2;  // the border is stroked across the photo's edge
+    pc->offset = QPoint(-margin, -margin);
+    pc->image = QImage(cell + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    pc->image.fill(Qt::transparent);
+    {
+        QPainter p(&pc->image);
+        SetStageRenderHints(p);
+        DrawPicture(p, *photo, box.translated(margin, margin), 2.5, TextAlign{kAlignCenter, kAlignBottom},
+                    s.photoStretch != 0, &s.photoBorder);
+    }
+    const PhotoCell* raw = pc.get();
+    const qsizetype cost = pc->image.sizeInBytes();
+    if (!L.photoCells->insert(key, pc.release(), cost)) return nullptr;
+    return raw;
+}
+
+static void DrawName(QPainter& painter, RollLayout& L, const QString& text, const QRect& box,
+                     TextAlign align) {
+    if (L.glyphs.active() && L.glyphs.Draw(painter, text, box, align)) return;
+    DrawStyledText(painter, text, L.look, box, align);
+}
+
 void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, const QRect& area,
                      const RollPictures& pics, bool& blink) {
     const DrawState& d = app.draw;
@@ -231,29 +268,21 @@ void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, c
         const ParticipantEntry& e = d.batch[size_t(k)];
         QRect cell = L.geometry.cells[size_t(k)].translated(origin);
         if (L.photoMode) {
-            std::unique_ptr<Picture> loaded;
-            const Picture* photo = PhotoFor(e, pics, loaded, app.listSettings.photoSize);
-            if (photo) {
-                DrawPicture(painter, *photo, cell.translated(0, -photoLift), 2.5,
-                            TextAlign{kAlignCenter, kAlignBottom}, s.photoStretch != 0,
-                            &s.photoBorder, rolling);
-            }
+            const PhotoCell* photo = PhotoCellFor(e, pics, L, s, cell.size(), app.listSettings.photoSize);
+            if (photo) painter.drawImage(cell.topLeft() + photo->offset - QPoint(0, photoLift), photo->image);
             if (L.fileNames) {
                 QRect strip = L.geometry.strips[size_t(k)].translated(origin);
-                const QRect fitted = s.photoStretch || !photo
-                                         ? cell
-                                         : FitPictureRect(*photo, cell, 2.5, kAlignCenter, kAlignBottom);
-                const int border = BorderWidth(s.photoBorder, std::min(fitted.width(), fitted.height()));
+                const int border = photo ? photo->border : 0;
                 strip.setTop(strip.top() + border / 2 + 1 + int(std::lround(0.1 * strip.height())));
                 const QString name = QFileInfo(FixedText(e.photoFile)).completeBaseName();
-                DrawStyledText(painter, SlotText(s, name, numbers[size_t(k)], L.digits, true), L.look,
-                               strip.translated(0, -photoLift), cellAlign);
+                DrawName(painter, L, SlotText(s, name, numbers[size_t(k)], L.digits, true),
+                         strip.translated(0, -photoLift), cellAlign);
             }
         } else {
             // Centred in the cell's height: a name smaller than its cell (a
             // short batch in a tall area) sits in the middle, not at the top.
-            DrawStyledText(painter, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, false), L.look,
-                           cell.translated(0, -lift), TextAlign{cellAlign.horizontal, kAlignMiddle});
+            DrawName(painter, L, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, false),
+                     cell.translated(0, -lift), TextAlign{cellAlign.horizontal, kAlignMiddle});
         }
         if (app.editMode) {
             painter.setPen(QPen(QColor(255, 255, 255, 160), 1));

@@ -13,11 +13,22 @@
 #include "stage/painting.h"
 #include "stage/picture.h"
 #include "stage/roll_geometry.h"
+#include "stage/roll_text.h"
+
+#include <QCache>
 
 struct Application;
 struct ListSettings;
 struct MainScreenSettings;
 struct ParticipantEntry;
+
+// A photo as its cell shows it (fitted, rounded, bordered), rendered once
+// per layout and blitted on every tick.
+struct PhotoCell {
+    QImage image;
+    QPoint offset;    // of the image from the cell's top left
+    int border = 0;   // the photo border's width
+};
 
 struct RollLayout {
     bool valid = false;
@@ -29,6 +40,8 @@ struct RollLayout {
     int digits = 1;            // of the award's quota
     bool photoMode = false;
     bool fileNames = false;
+    GlyphSprites glyphs;  // styled names composed from characters
+    std::shared_ptr<QCache<QString, PhotoCell>> photoCells;
 };
 
 // A participant list whose columns are lined up (needs a fixed-pitch face).
