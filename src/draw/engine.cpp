@@ -271,12 +271,20 @@ void StopAndDraw() {
         draw.canvasWidthRecorded = static_cast<uint32_t>(app.mainCanvasSize.width());
         draw.canvasHeightRecorded = static_cast<uint32_t>(app.mainCanvasSize.height());
     }
+    // The batch is normally the tail of the candidates; if something rebuilt
+    // them since the last tick, rebuild again rather than drop the wrong people.
+    const std::size_t n = draw.candidates.size();
+    bool tailIsBatch = n >= std::size_t(draw.batchCount);
+    for (int i = 0; tailIsBatch && i < draw.batchCount; ++i)
+        tailIsBatch = SameEntry(draw.candidates[n - std::size_t(draw.batchCount) + std::size_t(i)],
+                                draw.batch[std::size_t(i)]);
     for (int i = 0; i < draw.batchCount; ++i) {
         const ParticipantEntry& winner = draw.batch[std::size_t(i)];
         AddWinner(draw.winners, name, winner);
         RemoveEntry(draw.pool, winner);
-        draw.candidates.pop_back();
+        if (tailIsBatch) draw.candidates.pop_back();
     }
+    if (!tailIsBatch) RebuildCandidates();
     if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
     PauseChannel(Channel::Roll, false);
 

@@ -356,6 +356,23 @@ private slots:
         QCOMPARE(everybody, list);
     }
 
+    // Candidates rebuilt during a roll without a fresh tick: the stop still
+    // takes exactly the batch on screen and the candidates follow the pool.
+    void stopAfterOutsideRebuildKeepsCandidatesInStep() {
+        Fill(12, {{kFirst, 6, 3}});
+        StartEvent();
+        RollOrNext();
+        const QStringList batch = BatchTexts();
+        RebuildCandidates();
+        StopAndDraw();
+        QCOMPARE(WinnersOf(App().draw, kFirst), batch);
+        QStringList candidates = Texts(App().draw.candidates), pool = Texts(App().draw.pool);
+        candidates.sort();
+        pool.sort();
+        QCOMPARE(candidates, pool);
+        for (const QString& name : batch) QVERIFY(!pool.contains(name));
+    }
+
     // A restart in the middle of an event continues it: same award, and the
     // earlier winners never come back.
     void restartContinuesTheEvent() {
