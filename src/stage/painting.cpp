@@ -1,11 +1,14 @@
 #include "stage/painting.h"
 
 #include <QCache>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "stage/fonts.h"
 #include "stage/picture.h"
@@ -36,6 +39,61 @@ SpriteCache& Sprites() {
     return sprites;
 }
 
+// Glyph outlines by font and character. Building a text's path glyph by
+// glyph from these skips shaping, hinting and the synthetic bold that
+// QPainterPath::addText redoes on every call.
+struct GlyphShape {
+    QPainterPath path;
+    double advance = 0;
+};
+struct GlyphCache {
+    QHash<QByteArray, QHash<char16_t, GlyphShape>> byFont;
+    int count = 0;
+};
+GlyphCache& Glyphs() {
+    static GlyphCache glyphs;
+    return glyphs;
+}
+
+// Scripts that need shaping (joining, reordering, combining marks) or
+// surrogate pairs go the long way.
+bool ComposableText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (c.isSurrogate() || c.isMark()) return false;
+        if (u >= 0x0590 && u < 0x2E80) return false;
+    }
+    return true;
+}
+
+const GlyphShape& GlyphOf(const QFont& font, const QByteArray& fontKey, QChar c);
+
+// The outline of a line of text with its pen origin at baseline; advance
+// receives its width.
+QPainterPath TextPath(const QString& text, const QFont& font, const QByteArray& fontKey,
+                      QPointF baseline, double* advance = nullptr) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (!ComposableText(text)) {
+        path.addText(baseline, font, text);
+        if (advance) *advance = QFontMetricsF(font).horizontalAdvance(text);
+        return path;
+    }
+    GlyphCache& cache = Glyphs();
+    if (cache.count > 20000) {
+        cache.byFont.clear();
+        cache.count = 0;
+    }
+    double x = 0;
+    for (const QChar c : text) {
+        const GlyphShape& g = GlyphOf(font, fontKey, c);
+        if (!g.path.isEmpty()) path.addPath(g.path.translated(baseline.x() + x, baseline.y()));
+        x += g.advance;
+    }
+    if (advance) *advance = x;
+    return path;
+}
+
 QColor ShadowColor() { return QColor(0x24, 0x24, 0x24); }
 
 QBrush GradientBrush(const FontStyle& style) {
@@ -55,24 +113,164 @@ QBrush GradientBrush(const FontStyle& style) {
     return QBrush(g);
 }
 
+// The glyph outline of one character (cached with the text paths).
+const GlyphShape& GlyphOf(const QFont& font, const QByteArray& fontKey, QChar c) {
+    QHash<char16_t, GlyphShape>& glyphs = Glyphs().byFont[fontKey];
+    auto it = glyphs.find(c.unicode());
+    if (it == glyphs.end()) {
+        GlyphShape g;
+        g.path.addText(QPointF(0, 0), font, QString(c));
+        g.advance = QFontMetricsF(font).horizontalAdvance(c);
+        it = glyphs.insert(c.unicode(), g);
+        ++Glyphs().count;
+    }
+    return *it;
+}
+
+// Each glyph of an outlined or gradient look rasterised once: its stroke in
+// the outline colour and its fill (in the text colour, or white as the mask
+// a gradient is poured into). A name is then put together from these, which
+// costs a few blits instead of stroking a path.
+struct GlyphSprite {
+    QImage stroke, fill;
+    QPoint strokeOffset, fillOffset;  // from the glyph's pen origin
+    QRectF ink;                       // the outline's bounds from the pen origin
+    double advance = 0;
+};
+struct GlyphSpriteCache {
+    QHash<QByteArray, QHash<char16_t, GlyphSprite>> byLook;
+    qint64 bytes = 0;
+};
+GlyphSpriteCache& GlyphSprites() {
+    static GlyphSpriteCache cache;
+    return cache;
+}
+
+QImage RasterisePath(const QPainterPath& path, double grow, QPoint* offset,
+                     const std::function<void(QPainter&)>& paint) {
+    const QRect area = path.boundingRect().adjusted(-grow, -grow, grow, grow).toAlignedRect();
+    *offset = area.topLeft();
+    QImage img(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-area.topLeft());
+    paint(p);
+    return img;
+}
+
+const GlyphSprite& GlyphSpriteFor(const TextLook& look, QChar c) {
+    GlyphSpriteCache& cache = GlyphSprites();
+    if (cache.bytes > (64 << 20)) {
+        cache.byLook.clear();
+        cache.bytes = 0;
+    }
+    QHash<char16_t, GlyphSprite>& sprites = cache.byLook[look.spriteKey];
+    auto it = sprites.find(c.unicode());
+    if (it != sprites.end()) return *it;
+    const FontStyle& st = look.style;
+    const GlyphShape& shape = GlyphOf(look.font.font, look.spriteKey, c);
+    GlyphSprite g;
+    g.advance = shape.advance;
+    g.ink = shape.path.boundingRect();
+    if (!shape.path.isEmpty()) {
+        if (st.outline) {
+            const QPen pen(ToQColor(st.outlineColor), look.outlineWidth, Qt::SolidLine,
+                           Qt::RoundCap, Qt::RoundJoin);
+            g.stroke = RasterisePath(shape.path, look.outlineWidth / 2.0 + 1, &g.strokeOffset,
+                                     [&](QPainter& p) { p.strokePath(shape.path, pen); });
+        }
+        const QColor fill = st.gradient ? QColor(Qt::white) : ToQColor(st.color);
+        g.fill = RasterisePath(shape.path, 1, &g.fillOffset,
+                               [&](QPainter& p) { p.fillPath(shape.path, fill); });
+    }
+    cache.bytes += g.stroke.sizeInBytes() + g.fill.sizeInBytes() + 64;
+    return *sprites.insert(c.unicode(), g);
+}
+
+// The outline, fill and gradient of a text from glyph sprites, the pen
+// origin at a whole pixel.
+void RenderFromGlyphs(QPainter& p, const QString& text, const TextLook& look, QPoint baseline) {
+    const FontStyle& st = look.style;
+    std::vector<const GlyphSprite*> glyphs;
+    std::vector<int> xs;
+    glyphs.reserve(text.size());
+    xs.reserve(text.size());
+    double x = 0;
+    QRectF ink;
+    for (const QChar c : text) {
+        const GlyphSprite& g = GlyphSpriteFor(look, c);
+        const int gx = baseline.x() + static_cast<int>(std::lround(x));
+        glyphs.push_back(&g);
+        xs.push_back(gx);
+        if (!g.ink.isEmpty()) ink |= g.ink.translated(gx, baseline.y());
+        x += g.advance;
+    }
+    // All strokes first, so no stroke covers a neighbour's fill.
+    if (st.outline)
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            if (!glyphs[i]->stroke.isNull())
+                p.drawImage(QPoint(xs[i], baseline.y()) + glyphs[i]->strokeOffset, glyphs[i]->stroke);
+    if (!st.gradient) {
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            if (!glyphs[i]->fill.isNull())
+                p.drawImage(QPoint(xs[i], baseline.y()) + glyphs[i]->fillOffset, glyphs[i]->fill);
+        return;
+    }
+    if (ink.isEmpty()) return;
+    // Gradient: the fills as a mask, the gradient poured in over the text's bounds.
+    const QRect area = ink.adjusted(-2, -2, 2, 2).toAlignedRect();
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            if (!glyphs[i]->fill.isNull())
+                lp.drawImage(QPoint(xs[i], baseline.y()) + glyphs[i]->fillOffset - area.topLeft(),
+                             glyphs[i]->fill);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        const QRectF bounds = ink.translated(-area.topLeft());
+        QBrush brush = GradientBrush(st);
+        // The unit square of the gradient stretched over the text's bounds.
+        QGradient g = *brush.gradient();
+        g.setCoordinateMode(QGradient::LogicalMode);
+        QBrush stretched(g);
+        stretched.setTransform(QTransform(bounds.width(), 0, 0, bounds.height(), bounds.left(), bounds.top()));
+        lp.fillRect(layer.rect(), stretched);
+    }
+    p.drawImage(area.topLeft(), layer);
+}
+
+bool TranslationOnly(const QPainter& p) {
+    return p.deviceTransform().type() <= QTransform::TxTranslate;
+}
+
 // Shadow, outline, fill or gradient, in that order, with the pen origin of
 // the line at (x, baseline).
 void RenderEffects(QPainter& p, const QString& text, const TextLook& look, QPointF baseline) {
     const FontStyle& st = look.style;
     const QFont& font = look.font.font;
     p.setFont(font);
+    const bool effects = st.outline || st.gradient;
+    const bool composed = effects && ComposableText(text) && TranslationOnly(p);
+    if (composed) {
+        // Whole pixels, so the glyph sprites land exactly.
+        baseline = QPointF(std::round(baseline.x()), std::round(baseline.y()));
+    }
     if (st.shadow) {
         p.setPen(ShadowColor());
         p.drawText(baseline + QPointF(look.shadowOffset, look.shadowOffset), text);
     }
-    if (!st.outline && !st.gradient) {
+    if (!effects) {
         p.setPen(ToQColor(st.color));
         p.drawText(baseline, text);
         return;
     }
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.addText(baseline, font, text);
+    if (composed) {
+        RenderFromGlyphs(p, text, look, baseline.toPoint());
+        return;
+    }
+    const QPainterPath path = TextPath(text, font, look.spriteKey, baseline);
     if (st.outline) {
         QPen pen(ToQColor(st.outlineColor), look.outlineWidth, Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
@@ -97,12 +295,11 @@ const Sprite* SpriteFor(const QString& text, const TextLook& look) {
     ++sc.misses;
     auto sprite = std::make_unique<Sprite>();
     const QFontMetricsF m(look.font.font);
-    sprite->advance = m.horizontalAdvance(text);
     sprite->leftBearing = m.leftBearing(text.front());
     sprite->rightBearing = m.rightBearing(text.back());
     // Ink bounds: the glyph outlines, grown by the pen and the shadow.
-    QPainterPath path;
-    path.addText(QPointF(0, m.ascent()), look.font.font, text);
+    const QPainterPath path =
+        TextPath(text, look.font.font, look.spriteKey, QPointF(0, m.ascent()), &sprite->advance);
     QRectF ink = path.boundingRect();
     if (ink.isEmpty()) ink = QRectF(0, 0, 1, 1);
     const double pen = look.style.outline ? look.outlineWidth / 2.0 + 1 : 1;
@@ -187,6 +384,8 @@ FittedFont MakeStyleFont(const FontStyle& style, double points) {
     f.font.setBold(style.bold != 0);
     f.font.setItalic(style.italic != 0);
     f.font.setStyleStrategy(QFont::PreferAntialias);
+    // Stage text is large and smooth; hinting only distorts the outlines.
+    f.font.setHintingPreference(QFont::PreferNoHinting);
     f.lineHeight = QFontMetricsF(f.font).lineSpacing() * LineHeightRatio(f.font);
     return f;
 }
