@@ -161,10 +161,6 @@ QImage RasterisePath(const QPainterPath& path, double grow, QPoint* offset,
 
 const GlyphSprite& GlyphSpriteFor(const TextLook& look, QChar c) {
     GlyphSpriteCache& cache = GlyphSprites();
-    if (cache.bytes > (64 << 20)) {
-        cache.byLook.clear();
-        cache.bytes = 0;
-    }
     QHash<char16_t, GlyphSprite>& sprites = cache.byLook[look.spriteKey];
     auto it = sprites.find(c.unicode());
     if (it != sprites.end()) return *it;
@@ -196,6 +192,13 @@ void RenderFromGlyphs(QPainter& p, const QString& text, const TextLook& look, QP
     std::vector<int> xs;
     glyphs.reserve(text.size());
     xs.reserve(text.size());
+    // Make every glyph first: adding to the cache may move its entries.
+    GlyphSpriteCache& cache = GlyphSprites();
+    if (cache.bytes > (64 << 20)) {
+        cache.byLook.clear();
+        cache.bytes = 0;
+    }
+    for (const QChar c : text) GlyphSpriteFor(look, c);
     double x = 0;
     QRectF ink;
     for (const QChar c : text) {
