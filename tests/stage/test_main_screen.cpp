@@ -16,6 +16,8 @@ private slots:
     void progressText();
     void buttonShades_data();
     void buttonShades();
+    void rollingFontFitsCells_data();
+    void rollingFontFitsCells();
     void beforeTheEventAreasStayEmpty();
     void hiddenAreaIsNotDrawn();
     void transparentLogoShowsBackground();
@@ -97,6 +99,46 @@ void TestMainScreen::buttonShades() {
     QCOMPARE(normal.bottom, Saturate(normal.top));
 }
 
+static QRect Area(const Application& app, int area) { return app.mainScreen.areas[area].rect(); }
+
+void TestMainScreen::rollingFontFitsCells_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("awardFontSize");
+    QTest::addColumn<bool>("sequence");
+    QTest::newRow("1") << 1 << 0 << false;
+    QTest::newRow("20 numbered") << 20 << 0 << true;
+    QTest::newRow("200") << 200 << 0 << false;
+    QTest::newRow("500 numbered") << 500 << 0 << true;
+    QTest::newRow("1 at award size 120") << 1 << 120 << false;
+    QTest::newRow("20 at award size 120") << 20 << 120 << false;
+}
+
+// The rolling font is the style's (or the award's) size, shrunk once when the
+// widest line would not fit its cell; never larger, never below 8 points.
+void TestMainScreen::rollingFontFitsCells() {
+    QFETCH(int, count);
+    QFETCH(int, awardFontSize);
+    QFETCH(bool, sequence);
+    StageFixture f(QSize(1366, 768));
+    f.app().awards[0].fontSize = awardFontSize;
+    f.app().mainScreen.sequenceShown = sequence;
+    f.Roll(count);
+    const RollLayout L = ComputeRollLayout(f.app(), Area(f.app(), kAreaRolling), 0);
+    const int size = awardFontSize ? awardFontSize : f.app().mainScreen.rollingStyle.size;
+    QVERIFY(L.look.font.points <= size);
+    QVERIFY(L.look.font.points >= 8);
+    QCOMPARE(L.leftAligned, sequence);
+    if (L.look.font.points > 8) {
+        QVERIFY2(L.look.font.width <= L.geometry.cellWidth + 0.5,
+                 qPrintable(QStringLiteral("%1 > %2").arg(L.look.font.width).arg(L.geometry.cellWidth)));
+        QVERIFY(L.look.font.lineHeight <= L.geometry.cellHeight + 0.5);
+    }
+    if (L.look.font.points < size) {  // shrunk: it fills the cell one way or the other
+        QVERIFY(L.look.font.width > 0.8 * L.geometry.cellWidth ||
+                L.look.font.lineHeight > 0.8 * L.geometry.cellHeight);
+    }
+}
+
 // Whether any pixel of rect differs between two layers.
 static bool Differs(const QImage& a, const QImage& b, const QRect& rect) {
     const QRect r = rect & a.rect();
@@ -106,7 +148,6 @@ static bool Differs(const QImage& a, const QImage& b, const QRect& rect) {
     return false;
 }
 
-static QRect Area(const Application& app, int area) { return app.mainScreen.areas[area].rect(); }
 
 void TestMainScreen::beforeTheEventAreasStayEmpty() {
     StageFixture f(QSize(1366, 768));
@@ -396,7 +437,6 @@ void TestMainScreen::snapshots() {
     }
     f.SetNames(SampleNames(12));
     for (int i = 0; i < names.size(); ++i) SetFixedText(app.participants[size_t(i)].photoFile, names[i]);
-    SetFixedText(app.listSettings.longestLine, SampleNames(12).first());
     f.screen.photoCache().Prepare(app.participants, app.listSettings.photoSize);
     f.Roll(1);
     shot("09_photo_1", true);
