@@ -16,6 +16,7 @@
 #include "app/single_instance.h"
 #include "app/stage_hooks.h"
 #include "app/stage_window_ui.h"
+#include "audio/channels.h"
 #include "draw/anti_mis_press.h"
 #include "draw/core_file.h"
 #include "draw/draw_dialogs_ui.h"
@@ -175,6 +176,9 @@ void ShutDown() {
     if (g_stage) {
         g_stage->hide();
         if (QWidget::mouseGrabber() == g_stage) g_stage->releaseMouse();
+    }
+    for (Channel c : {Channel::Roll, Channel::Stop, Channel::Music1, Channel::Music2}) StopChannel(c);
+    if (g_stage) {
         g_stage->CloseNow();
         delete g_stage;
         g_stage = nullptr;
