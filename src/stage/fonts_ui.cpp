@@ -1,5 +1,8 @@
 // The embedded collection lives in the widget library's resources; this is
 // where it is pulled in and registered.
+#include "stage/fonts_ui.h"
+
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QtGlobal>
 
@@ -24,3 +27,8 @@ bool RegisterEmbeddedFont() {
 }
 
 bool EmbeddedFontRegistered() { return RegisteredId() >= 0; }
+
+void FillFaceList(QComboBox& combo, bool fixedPitch) {
+    combo.clear();
+    for (const FaceListItem& item : FaceList(fixedPitch)) combo.addItem(item.name, item.charset);
+}

@@ -1,8 +1,10 @@
 #include <QtTest>
 
+#include <QComboBox>
 #include <QFontInfo>
 
 #include "stage/fonts.h"
+#include "stage/fonts_ui.h"
 #include "stage/paint_types.h"
 #include "stage/painting.h"
 
@@ -129,6 +131,13 @@ private slots:
         QVERIFY(names.contains(kEmbeddedFixedFamily));
         QVERIFY(!names.contains(kEmbeddedFamily));
         QVERIFY(FaceList(false).size() > list.size());
+        QComboBox combo;
+        combo.addItem("stale");
+        FillFaceList(combo, true);
+        QCOMPARE(combo.count(), int(list.size()));
+        const int mono = combo.findText(kEmbeddedFixedFamily);
+        QVERIFY(mono >= 0);
+        QCOMPARE(combo.itemData(mono).toInt(), kCharsetGb2312);
     }
 };
 
