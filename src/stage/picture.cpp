@@ -23,9 +23,10 @@ const QStringList kPictureSuffixes = {
     QStringLiteral(".jfif"), QStringLiteral(".png"),  QStringLiteral(".gif"),
     QStringLiteral(".heic"), QStringLiteral(".heif"), QStringLiteral(".webp"),
     QStringLiteral(".bmp"),  QStringLiteral(".ico")};
+// Qt's file dialogs separate the patterns with spaces.
 const QString kPictureFilter = QStringLiteral(
     "图片(jpg/png/gif/heic/webp/bmp/ico) "
-    "(*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;*.heic;*.heif;*.webp;*.bmp;*.ico)");
+    "(*.jpg *.jpeg *.jpe *.jfif *.png *.gif *.heic *.heif *.webp *.bmp *.ico)");
 const QStringList kFolderPictureSuffixes = {
     QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
     QStringLiteral(".jfif"), QStringLiteral(".png"), QStringLiteral(".gif"),

@@ -43,7 +43,7 @@ struct Picture {
 // Suffixes of the picture files the program offers in open dialogs, and
 // their filter text.
 extern const QStringList kPictureSuffixes;  // ".jpg" ... ".ico", all eleven
-extern const QString kPictureFilter;        // "图片(jpg/png/gif/heic/webp/bmp/ico) (*.jpg;...)"
+extern const QString kPictureFilter;        // "图片(jpg/png/gif/heic/webp/bmp/ico) (*.jpg ...)"
 // The eight suffixes the picture folders list (no .heic/.heif/.webp).
 extern const QStringList kFolderPictureSuffixes;
 
