@@ -2,7 +2,9 @@
 // copied into the dynamic one, then N names drawn with shadow, outline and
 // gradient into a grid. "Repeating" draws names from a pool the sprite cache
 // can hold (a typical event); "Fresh" turns the cache off, as when every
-// name of a huge list is new. "StaticBlit" is the copy alone, the baseline.
+// name of a huge list is new (the glyphs stay cached); "Cold" also forgets
+// the glyphs, as on the first tick after a font change. "StaticBlit" is the
+// copy alone, the baseline.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -88,6 +90,19 @@ void Fresh(benchmark::State& state) {
     SetStyledTextCacheLimit(128 << 20);
 }
 
+// The first tick after the font changed: no glyph rendered yet.
+void Cold(benchmark::State& state) {
+    SetStyledTextCacheLimit(0);
+    Tick tick(static_cast<int>(state.range(0)));
+    const QStringList pool = NamePool(1000);
+    int offset = 0;
+    for (auto _ : state) {
+        ClearStyledTextCache();
+        tick.Run(pool, offset += 17);
+    }
+    SetStyledTextCacheLimit(128 << 20);
+}
+
 void StaticBlit(benchmark::State& state) {
     Tick tick(0);
     for (auto _ : state) {
@@ -101,6 +116,7 @@ void StaticBlit(benchmark::State& state) {
 BENCHMARK(StaticBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(Repeating)->Arg(1)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(Fresh)->Arg(1)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cold)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -444,7 +444,7 @@ void DrawStyledText(QPainter& painter, const QString& text, const TextLook& look
                     TextAlign align) {
     if (text.isEmpty() || box.width() <= 1 || box.height() <= 1) return;
     const double top = LineTop(box, align.vertical, look.font.lineHeight);
-    if (UsesSprites(look)) {
+    if (UsesSprites(look) && TranslationOnly(painter)) {
         if (const Sprite* s = SpriteFor(text, look)) {
             const double x =
                 PenX(text, box, align.horizontal, s->advance, s->leftBearing, s->rightBearing);
@@ -474,6 +474,10 @@ void SetStyledTextCacheLimit(qint64 bytes) {
 }
 
 void ClearStyledTextCache() {
+    GlyphSprites().byLook.clear();
+    GlyphSprites().bytes = 0;
+    Glyphs().byFont.clear();
+    Glyphs().count = 0;
     SpriteCache& sc = Sprites();
     sc.cache.clear();
     sc.hits = sc.misses = 0;

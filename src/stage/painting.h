@@ -78,7 +78,8 @@ void DrawStyledText(QPainter& painter, const QString& text, const FontStyle& sty
                     bool forceSmallHint = false);
 
 // Styled texts are rendered once into sprites and reused (rolling names
-// repeat). The cache is bounded; these manage it.
+// repeat); outlined glyphs likewise. The caches are bounded; these manage
+// them (clearing empties the glyph caches too).
 void SetStyledTextCacheLimit(qint64 bytes);  // 0 turns the cache off
 void ClearStyledTextCache();
 struct StyledTextCacheStats {

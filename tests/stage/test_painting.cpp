@@ -274,6 +274,28 @@ private slots:
         QVERIFY(redInside);
     }
 
+    // A scaled painter cannot take whole-pixel sprites: the outline is stroked as a path.
+    void scaledPainterStillOutlines() {
+        FontStyle style = Style(50, ColorRef(255, 0, 0));
+        style.outline = 1;
+        style.outlineLevel = 4;
+        style.outlineColor = ColorRef(0, 255, 0);
+        QImage img = Transparent(320, 220);
+        {
+            QPainter p(&img);
+            p.scale(2, 2);
+            DrawStyledText(p, "国", style, QRect(5, 5, 150, 100), {kAlignLeft, kAlignTop}, MakeStyleFont(style));
+        }
+        int green = 0, red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                green += Near(img.pixel(x, y), kGreen, 30) && qAlpha(img.pixel(x, y)) > 250;
+                red += Near(img.pixel(x, y), kRed, 30) && qAlpha(img.pixel(x, y)) > 250;
+            }
+        QVERIFY(green > 200 && red > 200);
+        QCOMPARE(StyledTextCacheInfo().misses, 0);  // drawn directly, not from a sprite
+    }
+
     void gradientFillsOverOutline() {
         FontStyle style = Style(100, ColorRef(255, 0, 0));
         style.gradient = 1;
