@@ -12,8 +12,9 @@ CHyperLink::CHyperLink(QObject* parent) : QObject(parent) {}
 CHyperLink::~CHyperLink() { Detach(); }
 
 bool CHyperLink::Attach(QLabel* label, bool underline) {
-    if (label_ || !label) return false;
+    if (this->label() || !label) return false;
     label_ = label;
+    alive_ = label;
     underline_ = underline;
     hadCursor_ = label->testAttribute(Qt::WA_SetCursor);
     oldCursor_ = label->cursor().shape();
@@ -25,7 +26,10 @@ bool CHyperLink::Attach(QLabel* label, bool underline) {
 }
 
 void CHyperLink::Detach() {
-    if (!label_) return;
+    if (!label()) {
+        label_ = nullptr;
+        return;
+    }
     label_->removeEventFilter(this);
     if (hadCursor_) label_->setCursor(oldCursor_);
     else label_->unsetCursor();
@@ -36,11 +40,11 @@ void CHyperLink::Detach() {
 void CHyperLink::SetText(const QString& text, const QString& target, bool redraw) {
     text_ = text;
     target_ = target;
-    if (redraw && label_) label_->update();
+    if (redraw && label()) label_->update();
 }
 
 QString CHyperLink::shownText() const {
-    if (!text_.isEmpty() || !label_) return text_;
+    if (!text_.isEmpty() || !label()) return text_;
     return label_->text();
 }
 
@@ -59,7 +63,7 @@ void CHyperLink::Paint() {
 }
 
 bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != label_) return false;
+    if (!label_ || watched != static_cast<QObject*>(label_) || !alive_) return false;
     switch (event->type()) {
         case QEvent::Paint:
             Paint();

@@ -4,10 +4,11 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+class QLabel;
 
 class CHyperLink : public QObject {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     // An empty text shows the label's own text; an empty target opens nothing.
     void SetText(const QString& text, const QString& target, bool redraw);
 
-    QLabel* label() const { return label_; }
+    QLabel* label() const { return alive_ ? label_ : nullptr; }
     QString shownText() const;
     QString target() const { return target_; }
     QFont linkFont() const { return linkFont_; }
@@ -39,7 +40,10 @@ private:
     void RebuildFont();
     void Paint();
 
-    QPointer<QLabel> label_;
+    // The label, and a guard that empties when it is destroyed (the label is
+    // not cast while it is being torn down).
+    QLabel* label_ = nullptr;
+    QPointer<QObject> alive_;
     bool underline_ = false;
     QFont linkFont_;
     QString text_;
