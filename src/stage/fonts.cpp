@@ -66,8 +66,9 @@ int CharsetOf(QFontDatabase::WritingSystem ws) {
 // Fixed pitch in the sense the lists need: Latin letters, digits and the
 // space equally wide. fontconfig calls the CJK mono faces "dual" spaced
 // (ideographs twice as wide), which the database does not count as fixed.
-bool MeasuresFixedPitch(const QString& family) {
+bool MeasuresFixedPitch(const QString& family, bool eastAsian) {
     if (QFontDatabase::isFixedPitch(family)) return true;
+    if (!eastAsian) return false;  // only the CJK faces are "dual" spaced
     QFont font(family);
     font.setPixelSize(40);
     const QFontMetricsF m(font);
@@ -146,7 +147,6 @@ const std::vector<FaceInfo>& InstalledFaces() {
     const QStringList families = QFontDatabase::families();
     for (const QString& family : families) {
         const bool outline = QFontDatabase::isSmoothlyScalable(family);
-        const bool fixed = MeasuresFixedPitch(family);
         const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
         // East Asian character sets first: a Chinese face is listed as Chinese.
         std::vector<int> charsets;
@@ -154,6 +154,7 @@ const std::vector<FaceInfo>& InstalledFaces() {
                         QFontDatabase::Japanese, QFontDatabase::Korean}) {
             if (systems.contains(ws)) charsets.push_back(CharsetOf(ws));
         }
+        const bool fixed = MeasuresFixedPitch(family, !charsets.empty());
         for (QFontDatabase::WritingSystem ws : systems) {
             const int cs = CharsetOf(ws);
             if (cs < 0) continue;
