@@ -14,6 +14,7 @@ private slots:
     void blockPlacement();
     void photoCellsAndStrips();
     void photoLimitedByNominalSize();
+    void singlePhotoCentredWithFullWidthName();
     void sequencePrefix_data();
     void sequencePrefix();
     void privacyMask_data();
@@ -151,6 +152,25 @@ void TestRollGeometry::photoLimitedByNominalSize() {
     QCOMPARE(g.cellWidth, 250.0);
     QCOMPARE(g.cellHeight, 250.0);
     QCOMPARE(g.cells[0].left(), (1900 - 250) / 2);
+}
+
+void TestRollGeometry::singlePhotoCentredWithFullWidthName() {
+    // One photo whose name may use the gap: the name strip spans the whole
+    // area, while the photo itself stays in the middle (not at the left edge).
+    RollGeometryInput in;
+    in.photoMode = true;
+    in.width = 1000;
+    in.height = 400;
+    in.count = 1;
+    in.photoAspect = 0.75;
+    in.fileNames = true;
+    in.namesOverGap = true;
+    in.photoSize = 1000;
+    const RollGeometry g = ComputeRollGeometry(in);
+    QCOMPARE(g.strips[0].left(), 0);
+    QCOMPARE(g.strips[0].right(), 999);
+    QVERIFY(g.cells[0].width() < 500);
+    QVERIFY(qAbs(g.cells[0].left() - (999 - g.cells[0].right())) <= 1);
 }
 
 void TestRollGeometry::sequencePrefix_data() {
