@@ -157,14 +157,25 @@ void MainScreen::RebuildStatic(const Application& app) {
     auto outline = [&](int area) {
         if (edit) EditOutline(p, AreaRect(s, area), size_);
     };
+    // In the edit mode areas may overlap while being placed: each starts
+    // from a clean background so its own outline and content stay legible.
+    auto restore = [&](int area) {
+        if (!edit) return;
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(AreaRect(s, area).topLeft(), background_, AreaRect(s, area) & background_.rect());
+        p.restore();
+    };
     auto text = [&](int area, const QString& value, const QString& placeholder, const FontStyle& style,
                     TextAlign align) {
         if (!Shown(s, area)) return;
+        restore(area);
         DrawText(p, value.isEmpty() && edit ? placeholder : value, style, AreaRect(s, area), align);
         outline(area);
     };
 
     if (Shown(s, kAreaLogo)) {
+        restore(kAreaLogo);
         const Picture& logo = pictures_.logo.IsLoaded() ? pictures_.logo : pictures_.defaultLogo;
         DrawPicture(p, logo, AreaRect(s, kAreaLogo), 2.5, b.logoAlign, false, &b.logoBorder);
         outline(kAreaLogo);
@@ -172,6 +183,7 @@ void MainScreen::RebuildStatic(const Application& app) {
     text(kAreaTitle, FixedText(b.titleText), kPlaceholderTitle, b.titleStyle, b.titleAlign);
     text(kAreaSubtitle, FixedText(b.subtitleText), kPlaceholderSubtitle, b.subtitleStyle, b.subtitleAlign);
     if (Shown(s, kAreaPrizePicture)) {
+        restore(kAreaPrizePicture);
         const Picture* pic = nullptr;
         Picture prize;
         if (award && !app.prizePicture.isNull()) {
@@ -225,6 +237,7 @@ void MainScreen::RebuildDynamic(const Application& app) {
         if (app.editMode) EditOutline(p, area, size_);
     }
     if (!ButtonInStatic(app)) DrawButton(p, app);
+    if (app.editMode && Shown(s, kAreaButton)) EditOutline(p, AreaRect(s, kAreaButton), size_);
     dynamicValid_ = true;
 }
 

@@ -158,6 +158,14 @@ void TestMainScreen::beforeTheEventAreasStayEmpty() {
         QVERIFY2(!Differs(bg, dyn, Area(f.app(), area)), qPrintable(QString::number(area)));
     for (int area : {kAreaTitle, kAreaSubtitle, kAreaLogo, kAreaButton})
         QVERIFY2(Differs(bg, dyn, Area(f.app(), area)), qPrintable(QString::number(area)));
+    // The edit mode shows every area, empty ones by their placeholders.
+    f.app().editMode = 1;
+    f.screen.RebuildAll(f.app());
+    for (int area : {kAreaRolling, kAreaAwardName, kAreaPrizeName, kAreaPrizePicture, kAreaProgress})
+        QVERIFY2(Differs(bg, f.screen.dynamicLayer(), Area(f.app(), area)), qPrintable(QString::number(area)));
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty())
+        f.screen.dynamicLayer().save(dir + "/00_edit_mode_1366x768.png");
+    f.app().editMode = 0;
     // Once started, the award's texts appear.
     f.Roll(0, false);
     f.screen.RebuildAll(f.app());
