@@ -21,7 +21,7 @@ public:
     }
     ~ModalScript() {
         timer_.stop();
-        if (!steps_.empty()) QTest::qFail(qPrintable("dialog never shown: " + steps_.front().name), __FILE__, __LINE__);
+        if (!steps_.empty() && !QTest::currentTestFailed()) QTest::qFail(qPrintable("dialog never shown: " + steps_.front().name), __FILE__, __LINE__);
     }
 
     ModalScript& on(const QString& name, std::function<void(QDialog*)> action) {
@@ -44,6 +44,16 @@ private:
         std::function<void(QDialog*)> action;
     };
     void Poll() {
+        // A failed check inside an action leaves its dialogs open: close them
+        // so the test ends instead of waiting for its timeout.
+        if (QTest::currentTestFailed()) {
+            steps_.clear();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* d = qobject_cast<QDialog*>(modal)) d->done(QDialog::Rejected);
+                else modal->close();
+            }
+            return;
+        }
         if (steps_.empty() || busy_) return;
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || dialog->objectName() != steps_.front().name) return;

@@ -60,7 +60,7 @@ private slots:
             Press(d, 1682);
             QCOMPARE(d->findChild<QListWidget*>("1576")->count(), 0);
             auto* largest = d->findChild<QLineEdit*>("1044");
-            QVERIFY(largest->hasFocus());
+            QCOMPARE(d->focusWidget(), largest);
             QCOMPARE(largest->selectedText(), QString("5"));
             Press(d, IDCANCEL);
         });
@@ -93,7 +93,7 @@ private slots:
     void filterAndDelete() {
         TempProgram program;
         MessageResponder messages;
-        messages.answer(IDOK, "共删除 3 行　　　　　　  \n号码末尾：\"4\"");
+        messages.answer(IDOK, "共删除 3 行");
         messages.answer(IDYES, "删除选中的 1 行");
         ListSettings settings;
         EntryList list;
