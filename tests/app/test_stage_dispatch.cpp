@@ -266,12 +266,13 @@ private slots:
     // The right button opens the screen's menu; a chosen item is dispatched.
     void rightClickRunsTheChosenItem() {
         MessageResponder messages;
-        QMenu* shown = nullptr;
+        QString menuName;  // the menu is gone once the command has run
         bool dialogSeen = false;
         QString dialogName;
         QTimer::singleShot(50, [&] {
-            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!shown) return;
+            menuName = shown->objectName();
             for (QAction* a : shown->actions())
                 if (a->objectName() == QString::number(kCmdAntiMisPress)) shown->setActiveAction(a);
             OnNextModal(
@@ -283,8 +284,7 @@ private slots:
             QTest::keyClick(shown, Qt::Key_Return);
         });
         QTest::mouseClick(stage_.get(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
-        QVERIFY(shown);
-        QCOMPARE(shown ? shown->objectName() : QString(), QStringLiteral("menu110"));
+        QCOMPARE(menuName, QStringLiteral("menu110"));
         QTRY_VERIFY(dialogSeen);
         QCOMPARE(dialogName, QStringLiteral("dialog418"));
         QCOMPARE(App().menuLoop, 0);
