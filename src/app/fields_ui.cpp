@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QWidget>
-
 #include <limits>
 
 #include "app/stored_text.h"
@@ -24,8 +23,8 @@ QString FieldText(QWidget* dialog, int controlId, bool* found) {
 
 }  // namespace
 
-bool IsValidIntText(const QString& text, bool isSigned, bool checkMin, long long min,
-                    bool checkMax, long long max, long long* value) {
+bool IsValidIntText(const QString& text, bool isSigned, bool checkMin, long long min, bool checkMax,
+                    long long max, long long* value) {
     const QString trimmed = TrimText(text.left(kMaxFieldText));
     bool ok = false;
     long long number = trimmed.toLongLong(&ok);

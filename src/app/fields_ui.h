@@ -9,8 +9,8 @@ class QWidget;
 
 // text is the raw control text; it is trimmed here. value receives the number
 // read (also when it is out of range).
-bool IsValidIntText(const QString& text, bool isSigned, bool checkMin, long long min,
-                    bool checkMax, long long max, long long* value = nullptr);
+bool IsValidIntText(const QString& text, bool isSigned, bool checkMin, long long min, bool checkMax,
+                    long long max, long long* value = nullptr);
 // At most `decimals` decimals, written as the number itself begins ("1.5" and
 // "1." pass with 2 decimals, ".5", "1.505" and "1e2" do not).
 bool IsValidRealText(const QString& text, int decimals, bool checkMin, double min, bool checkMax,

@@ -31,8 +31,10 @@ void CHyperLink::Detach() {
         return;
     }
     label_->removeEventFilter(this);
-    if (hadCursor_) label_->setCursor(oldCursor_);
-    else label_->unsetCursor();
+    if (hadCursor_)
+        label_->setCursor(oldCursor_);
+    else
+        label_->unsetCursor();
     label_->update();
     label_ = nullptr;
 }
@@ -58,8 +60,8 @@ void CHyperLink::Paint() {
     painter.setFont(linkFont_);
     painter.setPen(QColor::fromRgb(kLinkColor));
     const Qt::Alignment horizontal = label_->alignment() & Qt::AlignHorizontal_Mask;
-    painter.drawText(label_->contentsRect(), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine),
-                     shownText());
+    painter.drawText(label_->contentsRect(),
+                     int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shownText());
 }
 
 bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {
@@ -74,9 +76,11 @@ bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-            if (!target_.isEmpty()) OpenExternal(QStringLiteral("open"), target_, QString(), QString());
+            if (!target_.isEmpty())
+                OpenExternal(QStringLiteral("open"), target_, QString(), QString());
             emit clicked();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }

@@ -44,28 +44,40 @@ protected:
 
 QString ButtonText(int id) {
     switch (id) {
-        case IDCANCEL: return QStringLiteral("取消");
-        case IDYES: return QStringLiteral("是(&Y)");
-        case IDNO: return QStringLiteral("否(&N)");
-        default: return QStringLiteral("确定");
+        case IDCANCEL:
+            return QStringLiteral("取消");
+        case IDYES:
+            return QStringLiteral("是(&Y)");
+        case IDNO:
+            return QStringLiteral("否(&N)");
+        default:
+            return QStringLiteral("确定");
     }
 }
 
 QMessageBox::ButtonRole ButtonRole(int id) {
     switch (id) {
-        case IDCANCEL: return QMessageBox::RejectRole;
-        case IDYES: return QMessageBox::YesRole;
-        case IDNO: return QMessageBox::NoRole;
-        default: return QMessageBox::AcceptRole;
+        case IDCANCEL:
+            return QMessageBox::RejectRole;
+        case IDYES:
+            return QMessageBox::YesRole;
+        case IDNO:
+            return QMessageBox::NoRole;
+        default:
+            return QMessageBox::AcceptRole;
     }
 }
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Error: return QMessageBox::Critical;
-        case MessageIcon::Warning: return QMessageBox::Warning;
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::None: break;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -82,7 +94,9 @@ QString DisplayText(const QString& text) {
 MessageBoxLayout LayoutForFlags(unsigned flags) {
     MessageBoxLayout layout;
     switch (flags & kButtonMask) {
-        case MB_OK: layout.buttons = {IDOK}; break;
+        case MB_OK:
+            layout.buttons = {IDOK};
+            break;
         case MB_OKCANCEL:
             layout.buttons = {IDOK, IDCANCEL};
             layout.escapeAnswer = IDCANCEL;
@@ -106,11 +120,19 @@ MessageBoxLayout LayoutForFlags(unsigned flags) {
     if ((flags & kDefaultMask) == MB_DEFBUTTON3) defaultIndex = 2;
     layout.defaultButton = layout.buttons[defaultIndex < layout.buttons.size() ? defaultIndex : 0];
     switch (flags & kIconMask) {
-        case MB_ICONERROR: layout.icon = MessageIcon::Error; break;
-        case MB_ICONWARNING: layout.icon = MessageIcon::Warning; break;
+        case MB_ICONERROR:
+            layout.icon = MessageIcon::Error;
+            break;
+        case MB_ICONWARNING:
+            layout.icon = MessageIcon::Warning;
+            break;
         case MB_ICONINFORMATION:
-        case MB_ICONQUESTION: layout.icon = MessageIcon::Information; break;
-        default: layout.icon = MessageIcon::None; break;
+        case MB_ICONQUESTION:
+            layout.icon = MessageIcon::Information;
+            break;
+        default:
+            layout.icon = MessageIcon::None;
+            break;
     }
     layout.topmost = (flags & MB_TOPMOST) != 0;
     layout.bringOwnerForward = (flags & MB_SETFOREGROUND) != 0;
@@ -163,8 +185,8 @@ int PresentMessageBox(const MessageRequest& request) {
     if (QThread::currentThread() != qApp->thread()) {
         int answer = IDCANCEL;
         QMetaObject::invokeMethod(
-            qApp, [&request] { return PresentMessageBox(request); },
-            Qt::BlockingQueuedConnection, &answer);
+            qApp, [&request] { return PresentMessageBox(request); }, Qt::BlockingQueuedConnection,
+            &answer);
         return answer;
     }
     if (request.flags & MB_SETFOREGROUND) {

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 
 // Opens target (a file or folder path, relative to folder when not absolute,

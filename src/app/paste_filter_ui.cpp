@@ -71,8 +71,10 @@ bool PasteFilter::PasteInto(QWidget* edit) {
         line->insert(text);
         return true;
     }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(edit)) plain->insertPlainText(text);
-    else if (auto* rich = qobject_cast<QTextEdit*>(edit)) rich->insertPlainText(text);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+        plain->insertPlainText(text);
+    else if (auto* rich = qobject_cast<QTextEdit*>(edit))
+        rich->insertPlainText(text);
     if (edit->property(kTextImportBoxProperty).toBool() && text.contains(u'\t')) {
         QPointer<QWidget> box(edit);
         QMetaObject::invokeMethod(
@@ -87,7 +89,8 @@ bool PasteFilter::PasteInto(QWidget* edit) {
 
 QMenu* PasteFilter::CreateContextMenu(QWidget* edit, const QPoint& viewportPos) {
     QMenu* menu = nullptr;
-    if (auto* line = qobject_cast<QLineEdit*>(edit)) menu = line->createStandardContextMenu();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        menu = line->createStandardContextMenu();
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
         menu = plain->createStandardContextMenu(viewportPos);
     else if (auto* rich = qobject_cast<QTextEdit*>(edit))

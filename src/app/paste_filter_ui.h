@@ -6,10 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>  // complete, so the signal's argument type is known to receivers
 
 class QMenu;
 class QPoint;
-class QWidget;
 
 // Set to true on the multi-line box of the text import.
 inline constexpr char kTextImportBoxProperty[] = "lotixTextImportBox";

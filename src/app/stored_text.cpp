@@ -2,9 +2,8 @@
 
 #include <iconv.h>
 
-#include <cerrno>
-
 #include <QStringDecoder>
+#include <cerrno>
 
 namespace {
 

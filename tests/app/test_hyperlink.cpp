@@ -41,11 +41,20 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("url");
-        QTest::newRow("web") << "https://example.com/a?b=1" << "" << "https://example.com/a?b=1";
-        QTest::newRow("www") << "www.example.com" << "" << "http://www.example.com";
-        QTest::newRow("absolute file") << "/tmp/x y.txt" << "/srv" << "file:///tmp/x y.txt";
-        QTest::newRow("relative file") << "sub/a.txt" << "/srv/prog" << "file:///srv/prog/sub/a.txt";
-        QTest::newRow("chinese name") << "/srv/data/名单.txt" << "" << u"file:///srv/data/名单.txt"_qs;
+        QTest::newRow("web") << "https://example.com/a?b=1"
+                             << ""
+                             << "https://example.com/a?b=1";
+        QTest::newRow("www") << "www.example.com"
+                             << ""
+                             << "http://www.example.com";
+        QTest::newRow("absolute file") << "/tmp/x y.txt"
+                                       << "/srv"
+                                       << "file:///tmp/x y.txt";
+        QTest::newRow("relative file") << "sub/a.txt"
+                                       << "/srv/prog"
+                                       << "file:///srv/prog/sub/a.txt";
+        QTest::newRow("chinese name") << "/srv/data/名单.txt"
+                                      << "" << u"file:///srv/data/名单.txt"_qs;
     }
     void externalUrl() {
         QFETCH(QString, target);

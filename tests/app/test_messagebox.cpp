@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QtTest>
-
 #include <functional>
 
 #include "app/messagebox_ui.h"
@@ -64,16 +63,23 @@ private slots:
     void normalizesLines_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("trailing spaces") << "ab  \ncd" << "ab\ncd";
-        QTest::newRow("full-width padding") << u"写文件失败：\n路径　　　　\n\n"_qs
-                                            << u"写文件失败：\n路径\n\n"_qs;
+        QTest::newRow("trailing spaces") << "ab  \ncd"
+                                         << "ab\ncd";
+        QTest::newRow("full-width padding")
+            << u"写文件失败：\n路径　　　　\n\n"_qs << u"写文件失败：\n路径\n\n"_qs;
         QTest::newRow("only padding") << u"x\n　　 \ny"_qs << "x\n \ny";
-        QTest::newRow("one char kept") << "a\n \nb " << "a\n \nb";
-        QTest::newRow("one-char line") << "x \n" << "x\n";
-        QTest::newRow("crlf kept") << "ab  \r\n  \r\ncd" << "ab\r\n \r\ncd";
-        QTest::newRow("lone cr") << "ab \rcd  " << "ab\rcd";
-        QTest::newRow("leading kept") << "  ab" << "  ab";
-        QTest::newRow("tab not padding") << "ab\t " << "ab\t";
+        QTest::newRow("one char kept") << "a\n \nb "
+                                       << "a\n \nb";
+        QTest::newRow("one-char line") << "x \n"
+                                       << "x\n";
+        QTest::newRow("crlf kept") << "ab  \r\n  \r\ncd"
+                                   << "ab\r\n \r\ncd";
+        QTest::newRow("lone cr") << "ab \rcd  "
+                                 << "ab\rcd";
+        QTest::newRow("leading kept") << "  ab"
+                                      << "  ab";
+        QTest::newRow("tab not padding") << "ab\t "
+                                         << "ab\t";
     }
     void normalizesLines() {
         QFETCH(QString, text);
@@ -103,15 +109,15 @@ private slots:
         QTest::newRow("ync def3") << uint(MB_YESNOCANCEL | MB_DEFBUTTON3)
                                   << IdList{IDYES, IDNO, IDCANCEL} << IDCANCEL << true << IDCANCEL;
         QTest::newRow("yesno") << uint(MB_YESNO) << IdList{IDYES, IDNO} << IDYES << false << IDOK;
-        QTest::newRow("yesno def2") << uint(MB_YESNO | MB_DEFBUTTON2) << IdList{IDYES, IDNO}
-                                    << IDNO << false << IDOK;
-        QTest::newRow("yesno def3") << uint(MB_YESNO | MB_DEFBUTTON3) << IdList{IDYES, IDNO}
-                                    << IDYES << false << IDOK;
+        QTest::newRow("yesno def2")
+            << uint(MB_YESNO | MB_DEFBUTTON2) << IdList{IDYES, IDNO} << IDNO << false << IDOK;
+        QTest::newRow("yesno def3")
+            << uint(MB_YESNO | MB_DEFBUTTON3) << IdList{IDYES, IDNO} << IDYES << false << IDOK;
         QTest::newRow("abortretryignore") << 2u << IdList{IDOK} << IDOK << false << IDOK;
         QTest::newRow("retrycancel") << 5u << IdList{IDOK} << IDOK << false << IDOK;
         QTest::newRow("with icon and topmost")
-            << uint(MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_TOPMOST)
-            << IdList{IDYES, IDNO} << IDNO << false << IDOK;
+            << uint(MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_TOPMOST) << IdList{IDYES, IDNO}
+            << IDNO << false << IDOK;
     }
     void layoutFromFlags() {
         QFETCH(uint, flags);
@@ -136,10 +142,10 @@ private slots:
                                << false;
         QTest::newRow("warning") << uint(MB_ICONWARNING) << int(QMessageBox::Warning) << false
                                  << false;
-        QTest::newRow("information") << uint(MB_ICONINFORMATION) << int(QMessageBox::Information)
-                                     << false << false;
-        QTest::newRow("question") << uint(MB_ICONQUESTION) << int(QMessageBox::Information)
-                                  << false << false;
+        QTest::newRow("information")
+            << uint(MB_ICONINFORMATION) << int(QMessageBox::Information) << false << false;
+        QTest::newRow("question") << uint(MB_ICONQUESTION) << int(QMessageBox::Information) << false
+                                  << false;
         QTest::newRow("read failure") << 0x50010u << int(QMessageBox::Critical) << true << true;
     }
     void iconsAndWindowFlags() {
@@ -186,8 +192,7 @@ private slots:
         QTest::newRow("ok esc") << uint(MB_OK) << -2 << IDOK;
         QTest::newRow("okcancel cancel") << uint(MB_OKCANCEL) << IDCANCEL << IDCANCEL;
         QTest::newRow("okcancel esc") << uint(MB_OKCANCEL) << -2 << IDCANCEL;
-        QTest::newRow("okcancel enter def2") << uint(MB_OKCANCEL | MB_DEFBUTTON2) << -1
-                                             << IDCANCEL;
+        QTest::newRow("okcancel enter def2") << uint(MB_OKCANCEL | MB_DEFBUTTON2) << -1 << IDCANCEL;
         QTest::newRow("ync no") << uint(MB_YESNOCANCEL) << IDNO << IDNO;
         QTest::newRow("ync esc") << uint(MB_YESNOCANCEL) << -2 << IDCANCEL;
         QTest::newRow("ync enter def3") << uint(MB_YESNOCANCEL | MB_DEFBUTTON3) << -1 << IDCANCEL;
@@ -204,9 +209,12 @@ private slots:
         WhenBoxOpens(
             [&](QMessageBox* box) {
                 shown = ButtonIds(box);
-                if (press == -1) QTest::keyClick(box, Qt::Key_Return);
-                else if (press == -2) QTest::keyClick(box, Qt::Key_Escape);
-                else ButtonFor(box, press)->click();
+                if (press == -1)
+                    QTest::keyClick(box, Qt::Key_Return);
+                else if (press == -2)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    ButtonFor(box, press)->click();
             },
             &opened);
         const int answer = ShowMessage(nullptr, "question", "caption", flags);
@@ -300,8 +308,8 @@ private slots:
         MessageResponder messages;
         messages.answer(IDYES, "delete");
         QCOMPARE(ShowMessage(nullptr, "save?", "c", MB_YESNO), IDYES);  // wrong message
-        ShowMessage(nullptr, "one more", "c", MB_OK);                    // nothing scripted
-        messages.answer(IDOK);                                           // never used
+        ShowMessage(nullptr, "one more", "c", MB_OK);                   // nothing scripted
+        messages.answer(IDOK);                                          // never used
         const QStringList failures = messages.takeFailures();
         QCOMPARE(failures.size(), 3);
         QVERIFY(failures[0].contains("delete") && failures[0].contains("save?"));

@@ -133,7 +133,8 @@ private slots:
         QLineEdit line;
         line.show();
         setClipboard("first\nsecond");
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), line.mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                line.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&line, &click);
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(popup);

@@ -25,7 +25,7 @@ void SetMode(const QString& path, mode_t mode) {
 
 class TestPermissions : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void administratorMeansRoot() {
         const bool root = geteuid() == 0;
         QCOMPARE(IsAdministrator(AdminMethod::Groups), root);

@@ -30,7 +30,8 @@ void MessageResponder::setDefaultAnswer(int id) {
 int MessageResponder::respond(const MessageRequest& request) {
     QMutexLocker lock(&mutex_);
     requests_.append(request);
-    const int fallback = defaultAnswer_ ? defaultAnswer_ : LayoutForFlags(request.flags).defaultButton;
+    const int fallback =
+        defaultAnswer_ ? defaultAnswer_ : LayoutForFlags(request.flags).defaultButton;
     if (!script_.isEmpty()) {
         const Scripted next = script_.first();
         const bool matches = next.fragment.isEmpty() || request.text.contains(next.fragment);

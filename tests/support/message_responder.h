@@ -23,7 +23,6 @@
 #include <QList>
 #include <QMutex>
 #include <QStringList>
-
 #include <source_location>
 
 #include "app/messages.h"
