@@ -256,20 +256,10 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     body->addLayout(left, 3);
     body->addLayout(right, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = MakeButton(this, IDOK, QStringLiteral("确定"));
-    ok->setDefault(true);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeOkCancelRow(this, QStringLiteral("确定")));
 
-    connect(ok, &QPushButton::clicked, this, &AwardEditDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &AwardEditDialog::reject);
     connect(addPicture, &QPushButton::clicked, this, &AwardEditDialog::ChoosePicture);
     connect(picture_, &QComboBox::currentTextChanged, this, &AwardEditDialog::LoadPreview);
     LoadPreview();
@@ -338,16 +328,7 @@ AwardLayoutDialog::AwardLayoutDialog(QWidget* owner, const Award& award)
     grid->addWidget(MakeEdit(this, kAwardFontSize, QString::number(award.fontSize)), 2, 1);
     grid->addWidget(MakeInfoLink(this, 2252, QStringLiteral("0=缺省字号"), kDefaultSizeHelp), 2, 2);
     grid->addWidget(MakeInfoLink(this, 2333, QStringLiteral("字体"), kFontNameHelp), 3, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = MakeButton(this, IDOK, QStringLiteral("确定"));
-    ok->setDefault(true);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 4, 0, 1, 3);
-    connect(ok, &QPushButton::clicked, this, &AwardLayoutDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &AwardLayoutDialog::reject);
+    grid->addLayout(MakeOkCancelRow(this, QStringLiteral("确定")), 4, 0, 1, 3);
 }
 
 void AwardLayoutDialog::accept() {

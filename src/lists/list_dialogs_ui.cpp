@@ -99,6 +99,19 @@ QLabel* MakeInfoLink(QWidget* parent, int id, const QString& text, const QString
     return MakeActionLink(parent, id, text, [parent, info] { Inform(parent, info); });
 }
 
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QString& cancelText) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    QPushButton* ok = MakeButton(dialog, IDOK, okText);
+    ok->setDefault(true);
+    QPushButton* cancel = MakeButton(dialog, IDCANCEL, cancelText);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
 void MinimizeProgram(QWidget* dialog) {
     if (auto* stage = qobject_cast<QWidget*>(App().mainWindow)) stage->showMinimized();
     dialog->window()->showMinimized();

@@ -40,6 +40,11 @@ QLabel* MakeActionLink(QWidget* parent, int id, const QString& text, std::functi
 // A link label that shows an information text when clicked.
 QLabel* MakeInfoLink(QWidget* parent, int id, const QString& text, const QString& info);
 
+// The right-aligned closing row: OK (the default button) and Cancel, wired to
+// the dialog's accept and reject.
+class QHBoxLayout;
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QString& cancelText = QStringLiteral("取消"));
+
 // "最小化" of the dialogs: the stage and the dialog go to the task bar.
 void MinimizeProgram(QWidget* dialog);
 

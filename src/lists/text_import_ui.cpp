@@ -78,16 +78,7 @@ int ChooseColumnMode(QWidget* owner, int column, int mode) {
         group->addButton(radio, i);
         layout->addWidget(radio);
     }
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    QPushButton* ok = MakeButton(&dialog, IDOK, QStringLiteral("确定"));
-    QPushButton* cancel = MakeButton(&dialog, IDCANCEL, QStringLiteral("取消"));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
+    layout->addLayout(MakeOkCancelRow(&dialog, QStringLiteral("确定")));
     if (dialog.exec() != QDialog::Accepted) return mode;
     return group->checkedId() < 0 ? mode : group->checkedId();
 }
@@ -126,16 +117,7 @@ AlignDialog::AlignDialog(QWidget* owner, ListSettings& settings, bool append)
     sepRow->addWidget(separator_, 1);
     layout->addLayout(sepRow);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = MakeButton(this, IDOK, append ? QStringLiteral("导入") : QStringLiteral("导 入"));
-    ok->setDefault(true);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &AlignDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &AlignDialog::reject);
+    layout->addLayout(MakeOkCancelRow(this, append ? QStringLiteral("导入") : QStringLiteral("导 入")));
     connect(edit, &QPushButton::clicked, this, &AlignDialog::EditRow);
     connect(rows_, &QListWidget::itemDoubleClicked, this, [this] { EditRow(); });
 
