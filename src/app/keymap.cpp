@@ -1,6 +1,5 @@
 #include "app/keymap.h"
 
-#include <iterator>
 
 #include "app/commands.h"
 
