@@ -15,6 +15,8 @@
 #include "app/stage_window_ui.h"
 #include "draw/anti_mis_press_ui.h"
 #include "draw/engine.h"
+#include "lists/award_dialog_ui.h"
+#include "lists/participant_dialog_ui.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ bool CommandBuilt(int command) {
         case kCmdUnlock:
         case kCmdEndEvent:
         case kCmdAntiMisPress:
+        case kCmdAwards:
+        case kCmdAddAwardsMidway:
+        case kCmdParticipants:
+        case kCmdAddParticipantsMidway:
         case kCmdClearAwardLists:
         case kCmdOneKeyPrint:
         case kCmdOneKeyExport:
@@ -90,6 +96,10 @@ void DispatchCommand(StageWindow& window, int command) {
         case kCmdEndEvent: EndEvent(); break;
         case kCmdAntiMisPress: RunAntiMisPressDialog(&window); break;
         case kCmdClearAwardLists: ClearAwardLists(); break;
+        case kCmdAwards:
+        case kCmdAddAwardsMidway: ShowAwardSettingsDialog(&window); break;
+        case kCmdParticipants:
+        case kCmdAddParticipantsMidway: ShowParticipantListDialog(&window); break;
         case kCmdOneKeyPrint:
         case kCmdOneKeyExport:
             // Printing and exporting come with the output dialogs; without an

@@ -232,7 +232,9 @@ private slots:
         QVERIFY(item(main.get(), kCmdStartEvent)->isEnabled());
         QVERIFY(!item(main.get(), kCmdRollStopNext)->isEnabled());
         QVERIFY(!item(main.get(), kCmdEndEvent)->isEnabled());
-        QVERIFY(!item(main.get(), kCmdAwards)->isEnabled());  // its dialog comes later
+        QVERIFY(item(main.get(), kCmdAwards)->isEnabled());
+        QVERIFY(item(main.get(), kCmdPlayParticipants));
+        QVERIFY(!item(main.get(), kCmdPlayParticipants)->isEnabled());  // its screen comes later
         QVERIFY(item(main.get(), kCmdAntiMisPress)->isEnabled());
         QCOMPARE(item(main.get(), kCmdAntiMisPress)->text(), QStringLiteral("防误按...   (可锁定)"));
 
