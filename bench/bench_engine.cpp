@@ -56,6 +56,36 @@ void BM_ShiftingTick(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftingTick)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
+// The pool bookkeeping of a stop: 500 winners leave an 80,000-entry pool.
+void BM_RemoveWinnersFromPool(benchmark::State& state) {
+    Rolling rolling(kMaxBatch);
+    DrawState& draw = App().draw;
+    RollTick();
+    for (auto _ : state) {
+        state.PauseTiming();
+        EntryList pool = draw.pool;
+        state.ResumeTiming();
+        RemoveWinnersFromPool(pool, draw.batch.data(), draw.batchCount);
+        benchmark::DoNotOptimize(pool.data());
+    }
+}
+BENCHMARK(BM_RemoveWinnersFromPool)->Unit(benchmark::kMicrosecond);
+
+// Baseline for the ratio: each winner removed on its own, shifting the rest.
+void BM_RemoveOneByOne(benchmark::State& state) {
+    Rolling rolling(kMaxBatch);
+    DrawState& draw = App().draw;
+    RollTick();
+    for (auto _ : state) {
+        state.PauseTiming();
+        EntryList pool = draw.pool;
+        state.ResumeTiming();
+        for (int i = 0; i < draw.batchCount; ++i) RemoveEntry(pool, draw.batch[std::size_t(i)]);
+        benchmark::DoNotOptimize(pool.data());
+    }
+}
+BENCHMARK(BM_RemoveOneByOne)->Iterations(3)->Unit(benchmark::kMicrosecond);
+
 void BM_RebuildCandidates(benchmark::State& state) {
     Rolling rolling(1);
     for (auto _ : state) {

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QImageReader>
 
+#include <unordered_map>
+
 #include "app/application.h"
 #include "app/messages.h"
 #include "app/stage_hooks.h"
@@ -130,6 +132,30 @@ void LoadPrizePicture(int awardIndex) {
         picture = picture.scaled(kPrizePictureMaxSide, kPrizePictureMaxSide, Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
     app.prizePicture = picture;
+}
+
+void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count) {
+    std::unordered_multimap<uint32_t, int> pending;  // hash -> index of a winner still to remove
+    pending.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) pending.emplace(winners[i].textHash, i);
+    auto keep = pool.begin();
+    for (auto it = pool.begin(); it != pool.end(); ++it) {
+        bool drop = false;
+        if (!pending.empty()) {
+            auto [first, last] = pending.equal_range(it->textHash);
+            for (auto p = first; p != last; ++p) {
+                if (SameEntry(*it, winners[p->second])) {
+                    pending.erase(p);
+                    drop = true;
+                    break;
+                }
+            }
+        }
+        if (drop) continue;
+        if (keep != it) *keep = *it;
+        ++keep;
+    }
+    pool.erase(keep, pool.end());
 }
 
 void RebuildCandidates() {
@@ -279,11 +305,10 @@ void StopAndDraw() {
         tailIsBatch = SameEntry(draw.candidates[n - std::size_t(draw.batchCount) + std::size_t(i)],
                                 draw.batch[std::size_t(i)]);
     for (int i = 0; i < draw.batchCount; ++i) {
-        const ParticipantEntry& winner = draw.batch[std::size_t(i)];
-        AddWinner(draw.winners, name, winner);
-        RemoveEntry(draw.pool, winner);
+        AddWinner(draw.winners, name, draw.batch[std::size_t(i)]);
         if (tailIsBatch) draw.candidates.pop_back();
     }
+    RemoveWinnersFromPool(draw.pool, draw.batch.data(), draw.batchCount);
     if (!tailIsBatch) RebuildCandidates();
     if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
     PauseChannel(Channel::Roll, false);

@@ -59,6 +59,11 @@ QString RepeatWinningHelpText(bool eventRunning);
 // The message shown for dialog 446 when no dialog is installed.
 QString QuotaAboveParticipantsText();
 
+// Removes the first match of each of count entries from the pool, in one
+// pass that keeps the pool's order (removing them one by one would shift the
+// records behind each of them: seconds at 80,000 entries and 500 winners).
+void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count);
+
 // Fisher–Yates: for i = 1 … n−1 swap element i with element j, j uniform in 0 … i.
 template <class Pick>
 void ShuffleEntries(EntryList& list, Pick&& pick) {

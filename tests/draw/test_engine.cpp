@@ -356,6 +356,28 @@ private slots:
         QCOMPARE(everybody, list);
     }
 
+    void removeWinnersKeepsPoolOrder_data() {
+        QTest::addColumn<QStringList>("pool");
+        QTest::addColumn<QStringList>("winners");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("middle and ends") << QStringList{"a", "b", "c", "d", "e"} << QStringList{"e", "a", "c"}
+                                         << QStringList{"b", "d"};
+        QTest::newRow("case ignored") << QStringList{"Ann", "bob"} << QStringList{"ANN"} << QStringList{"bob"};
+        QTest::newRow("not in the pool") << QStringList{"a", "b"} << QStringList{"z"} << QStringList{"a", "b"};
+        QTest::newRow("everybody") << QStringList{"a", "b"} << QStringList{"b", "a"} << QStringList{};
+        QTest::newRow("nobody") << QStringList{"a", "b"} << QStringList{} << QStringList{"a", "b"};
+    }
+    void removeWinnersKeepsPoolOrder() {
+        QFETCH(QStringList, pool);
+        QFETCH(QStringList, winners);
+        QFETCH(QStringList, left);
+        EntryList list, batch;
+        for (const QString& t : pool) list.push_back(MakeEntry(t));
+        for (const QString& t : winners) batch.push_back(MakeEntry(t));
+        RemoveWinnersFromPool(list, batch.data(), int(batch.size()));
+        QCOMPARE(Texts(list), left);
+    }
+
     // Candidates rebuilt during a roll without a fresh tick: the stop still
     // takes exactly the batch on screen and the candidates follow the pool.
     void stopAfterOutsideRebuildKeepsCandidatesInStep() {
