@@ -57,7 +57,8 @@ void BM_ShiftingTick(benchmark::State& state) {
 BENCHMARK(BM_ShiftingTick)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The pool bookkeeping of a stop: 500 winners leave an 80,000-entry pool.
-void BM_RemoveWinnersFromPool(benchmark::State& state) {
+template <class Remove>
+void TimeRemoval(benchmark::State& state, Remove&& remove) {
     Rolling rolling(kMaxBatch);
     DrawState& draw = App().draw;
     RollTick();
@@ -65,24 +66,23 @@ void BM_RemoveWinnersFromPool(benchmark::State& state) {
         state.PauseTiming();
         EntryList pool = draw.pool;
         state.ResumeTiming();
-        RemoveWinnersFromPool(pool, draw.batch.data(), draw.batchCount);
+        remove(pool, draw);
         benchmark::DoNotOptimize(pool.data());
     }
+}
+
+void BM_RemoveWinnersFromPool(benchmark::State& state) {
+    TimeRemoval(state, [](EntryList& pool, const DrawState& draw) {
+        RemoveWinnersFromPool(pool, draw.batch.data(), draw.batchCount);
+    });
 }
 BENCHMARK(BM_RemoveWinnersFromPool)->Unit(benchmark::kMicrosecond);
 
 // Baseline for the ratio: each winner removed on its own, shifting the rest.
 void BM_RemoveOneByOne(benchmark::State& state) {
-    Rolling rolling(kMaxBatch);
-    DrawState& draw = App().draw;
-    RollTick();
-    for (auto _ : state) {
-        state.PauseTiming();
-        EntryList pool = draw.pool;
-        state.ResumeTiming();
+    TimeRemoval(state, [](EntryList& pool, const DrawState& draw) {
         for (int i = 0; i < draw.batchCount; ++i) RemoveEntry(pool, draw.batch[std::size_t(i)]);
-        benchmark::DoNotOptimize(pool.data());
-    }
+    });
 }
 BENCHMARK(BM_RemoveOneByOne)->Iterations(3)->Unit(benchmark::kMicrosecond);
 
