@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "draw/core_file.h"
+#include "draw/envelope.h"
 #include "lists/award_dialog_ui.h"
 #include "lists/modal_script.h"
 #include "stage/fonts.h"
@@ -223,6 +224,44 @@ private slots:
         QCOMPARE(app.awards[1].createdFlag, 1);
         QCOMPARE(app.awards[3].createdFlag, 0);
         QCOMPARE(int(app.draw.candidates.size()), 2);
+    }
+
+    void failedSaveRestoresTheDrawState() {
+        TempProgram program;
+        Application& app = program.app();
+        app.awards = {MakeAward("A", 1), MakeAward("B", 4)};
+        app.participants = {MakeEntry("p1"), MakeEntry("p2"), MakeEntry("p3")};
+        app.eventStarted = 1;
+        app.draw.currentAward = 1;
+        app.draw.batchCount = 2;
+        AddWinner(app.draw.winners, "A", app.participants[0]);
+        app.draw.pool = {app.participants[1], app.participants[2]};
+        SetSaveStepHook([](SaveStep step) {
+            return step == SaveStep::Rename ? SaveStepOutcome{SaveStepOutcome::Fail, 32} : SaveStepOutcome{};
+        });
+        MessageResponder messages;
+        messages.answer(IDOK, "已加为第 2 个奖项");
+        messages.answer(IDYES, "确定保存");
+        messages.answer(IDOK, "被别的程序占用");
+        messages.answer(IDYES, "确定保存");
+        ModalScript script;
+        script.on("dialog130", [](QDialog* d) { Press(d, 2020); });
+        script.on("dialog391", Fill("加1", "1", "1"));
+        script.on("dialog130", [&app](QDialog* d) {
+            Press(d, IDOK);
+            QVERIFY(d->isVisible());  // the failed save keeps the dialog
+            QCOMPARE(app.draw.currentAward, 1);
+            QCOMPARE(app.draw.batchCount, 2);
+            QCOMPARE(Names(app.awards), (QStringList{"A", "B"}));
+            SetSaveStepHook({});
+            Press(d, IDOK);
+        });
+        ShowAwardSettingsDialog(nullptr);
+        SetSaveStepHook({});
+        QVERIFY(script.finished());
+        QCOMPARE(Names(app.awards), (QStringList{"A", "加1", "B"}));
+        QCOMPARE(app.draw.currentAward, 1);
+        QCOMPARE(app.draw.batchCount, 0);
     }
 
     void layoutChangeDuringAnEvent() {

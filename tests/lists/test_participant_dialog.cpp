@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "draw/core_file.h"
+#include "draw/envelope.h"
 #include "lists/modal_script.h"
 #include "lists/participant_dialog_ui.h"
 #include "stage/fonts.h"
@@ -179,6 +180,42 @@ private slots:
         QCOMPARE(Texts(app.draw.pool), (QStringList{"张三", "李四", "王五", "赵六"}));
         QCOMPARE(app.draw.listChanges, 1u);
         QCOMPARE(int(app.draw.candidates.size()), 4);
+    }
+
+    void failedMidEventSaveUndoesTheCount() {
+        TempProgram program;
+        Application& app = program.app();
+        Fill(app, {"张三"});
+        app.listSettings.columnCount = 1;
+        Award award;
+        SetFixedText(award.name, "一等奖");
+        award.quota = 1;
+        app.awards.push_back(award);
+        app.eventStarted = 1;
+        app.draw.currentAward = 0;
+        app.draw.pool = app.participants;
+        SetSaveStepHook([](SaveStep step) {
+            return step == SaveStep::Write ? SaveStepOutcome{SaveStepOutcome::Fail, 5} : SaveStepOutcome{};
+        });
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        messages.answer(IDYES, "保存追加的名单");
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) { Press(d, 2371); })
+            .on("dialog399", PasteAndNext("李四"))
+            .click("dialog401", IDOK)
+            .on("dialog290", [&app](QDialog* d) {
+                Press(d, IDOK);
+                QVERIFY(d->isVisible());
+                QCOMPARE(app.draw.listChanges, 0u);
+                QCOMPARE(int(app.draw.pool.size()), 1);
+                SetSaveStepHook({});
+                d->done(QDialog::Rejected);
+            });
+        ShowParticipantListDialog(nullptr);
+        SetSaveStepHook({});
+        QVERIFY(script.finished());
+        QCOMPARE(Texts(app.participants), QStringList{"张三"});
+        QVERIFY(messages.texts().join("|").contains("无法写入文件"));
     }
 
     void unevenEntriesAreShownOnOpening() {
