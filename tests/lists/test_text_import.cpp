@@ -159,6 +159,23 @@ private slots:
         QVERIFY(r.entries.empty());
     }
 
+    void binaryJunkIsRefusedWithoutHarm() {
+        QByteArray bytes;  // a binary file pasted as text: every byte value shows up
+        for (int i = 0; i < 900; ++i) bytes += char((i * 37 + 11) % 256);
+        QString junk = QString::fromLatin1(bytes);
+        for (int i = 0; i < 300; ++i) junk += QChar(char16_t((i * 7919 + 13) % 0xFFFF));
+        QStringList lines;
+        for (const QString& line : SplitBoxLines(junk)) lines << line.left(95);
+        TextImportResult r = Run(lines, Settings(true, {kColumnBothEnds, kColumnRight}));
+        QCOMPARE(r.code, -1);
+        QVERIFY(r.error.contains("含不可打印字符") || r.error.contains("一行最多 8 列"));
+        // Lone surrogate halves are not control characters: they import, padded whole.
+        const QString lone = QString(QChar(0xD800)) + "a" + QChar(0xDC00);
+        r = Run({lone + "\t" + lone, "x\ty"}, Settings(true, {kColumnBothEnds, kColumnBothEnds}));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(int(r.entries.size()), 2);
+    }
+
     void duplicatesDroppedAndListed() {
         const TextImportResult r = Run({"Abc", "x", "abc", "ABC ", "X\t"}, Settings(true));
         QCOMPARE(r.code, 1);
