@@ -1,8 +1,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include <thread>
 #include <QtTest>
 
+#include "lists/list_dialogs_ui.h"
 #include "lists/modal_script.h"
 #include "lists/text_import_ui.h"
 #include "stage/fonts.h"
@@ -10,6 +14,8 @@
 #include "support/temp_program.h"
 
 namespace {
+
+void Press(QDialog* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
 
 // Pastes text into the box and presses "下一步…".
 std::function<void(QDialog*)> PasteAndNext(const QString& text) {
@@ -37,6 +43,34 @@ class TestTextImportDialog : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { RegisterEmbeddedFont(); }
+
+    // The bar follows the worker; Cancel only asks the worker to stop, and the
+    // dialog ends once it has.
+    void progressDialogCancelsTheWorker() {
+        std::atomic<bool> stopped{false};
+        ModalScript script;
+        script.on("dialog470", [](QDialog* d) {
+            auto* bar = d->findChild<QProgressBar*>();
+            QTRY_VERIFY(bar->value() >= 1);
+            Press(d, IDCANCEL);
+        });
+        const int steps = RunWithProgress<int>(
+            nullptr, 470,
+            [&stopped](ImportProgress& p) {
+                int n = 0;
+                while (!p.cancel) {
+                    ++p.done;
+                    ++n;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                stopped = true;
+                return n;
+            },
+            1000000);
+        QVERIFY(stopped);
+        QVERIFY(steps > 0);
+        QVERIFY(script.finished());
+    }
 
     void pasteAlignAndImport() {
         TempProgram program;
