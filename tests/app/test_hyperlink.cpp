@@ -131,6 +131,12 @@ private slots:
         QVERIFY(!link.label());
         link.SetText("a", "b", true);
         link.Detach();
+        // A link owned by its label goes with it.
+        auto* owner = new QLabel("owner");
+        QPointer<CHyperLink> owned = new CHyperLink(owner);
+        QVERIFY(owned->Attach(owner, true));
+        delete owner;
+        QVERIFY(!owned);
     }
 
     void chooseFolderScripted() {
