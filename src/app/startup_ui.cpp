@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/messagebox_ui.h"
 #include "app/messages.h"
+#include "app/open_external_ui.h"
 #include "app/paste_filter_ui.h"
 #include "app/single_instance.h"
 #include "app/stage_hooks.h"
@@ -138,6 +139,19 @@ std::vector<StartupLoader> StartupLoaders() {
     };
 }
 
+void MinimizeProgram() {
+    if (g_stage) g_stage->showMinimized();
+}
+
+namespace {
+// A page or file opened from the program must not vanish behind the topmost stage.
+void MinimizeFullScreenStage() {
+    if (!g_stage || !g_stage->isVisible() || g_stage->isMinimized()) return;
+    if (QScreen* screen = g_stage->screen(); screen && g_stage->geometry() == screen->geometry())
+        MinimizeProgram();
+}
+}  // namespace
+
 bool StartUp() {
     Application& app = App();
     // The hidden loading window owns every message shown while loading.
@@ -148,6 +162,7 @@ bool StartUp() {
 
     InstallPasteFilter();
     InstallDrawDialogs();
+    SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         app.dpiScale = screen->logicalDotsPerInch() / 96.0;

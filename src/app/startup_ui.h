@@ -27,6 +27,10 @@ bool StartUp();
 // The orderly end: called on close and by the crash guard. Safe to call twice.
 void ShutDown();
 
+// Minimises the stage (command 32802, the "最小化软件" links, and before an
+// outside program or page opens over a full-screen stage).
+void MinimizeProgram();
+
 // The crash message for a code (a signal number mapped to the exception code
 // Windows would report, or the code of an uncaught exception).
 QString CrashMessage(unsigned code);
