@@ -13,6 +13,7 @@
 #include "app/messages.h"
 #include "app/stage_hooks.h"
 #include "app/stage_window_ui.h"
+#include "app/startup_ui.h"
 #include "draw/anti_mis_press_ui.h"
 #include "draw/engine.h"
 #include "lists/award_dialog_ui.h"
@@ -111,7 +112,7 @@ void DispatchCommand(StageWindow& window, int command) {
         case kCmdExportKeyInfo: Inform(window, kExportKey); break;
         case kCmdInterleaveInfo: ShowWideMessage(&window, kInterleave, app.title, MB_ICONINFORMATION, 260); break;
         case kCmdEscInfo: Inform(window, kEscHelp); break;
-        case kCmdMinimize: window.showMinimized(); break;
+        case kCmdMinimize: MinimizeProgram(); break;
         case kCmdQuit:
             QMetaObject::invokeMethod(&window, [&window] { window.close(); }, Qt::QueuedConnection);
             break;
