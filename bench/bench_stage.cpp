@@ -96,14 +96,16 @@ struct Stage {
 double MeasureBlit(Stage& stage) {
     QImage dynamic(kStage, QImage::Format_ARGB32_Premultiplied);
     const QImage& stat = stage.screen.staticLayer();
-    QElapsedTimer t;
-    const int reps = 200;
-    t.start();
-    for (int i = 0; i < reps; ++i) {
+    auto blit = [&] {
         std::memcpy(dynamic.bits(), stat.constBits(), size_t(stat.sizeInBytes()));
         QPainter p(&stage.window);
         p.drawImage(QPoint(0, 0), dynamic);
-    }
+    };
+    for (int i = 0; i < 100; ++i) blit();  // caches and pages warm, as in the ticks
+    QElapsedTimer t;
+    const int reps = 500;
+    t.start();
+    for (int i = 0; i < reps; ++i) blit();
     return t.nsecsElapsed() / 1e9 / reps;
 }
 
