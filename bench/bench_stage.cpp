@@ -143,6 +143,20 @@ BENCHMARK(BM_StyledNamesTick)
     ->Args({100, 80000})->Args({500, 80000})
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The first tick of a roll: the layout is new, so every character (or
+// photo) on show is rendered for the first time.
+void BM_FirstTickOfRoll(benchmark::State& state) {
+    Stage stage(int(state.range(0)), 80000, false);
+    for (auto _ : state) {
+        stage.screen.DiscardRollLayout();
+        const auto start = std::chrono::steady_clock::now();
+        Tick(stage);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_FirstTickOfRoll)->Arg(100)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_PhotosTick(benchmark::State& state) {
     Stage stage(int(state.range(0)), int(state.range(1)), true);
     RunTicks(state, stage);
