@@ -10,6 +10,7 @@
 #include "app/stage_hooks.h"
 #include "audio/channels.h"
 #include "draw/core_file.h"
+#include "stage/screen_settings.h"
 #include "draw/draw_texts.h"
 #include "draw/random.h"
 #include "platform/drives.h"
@@ -97,7 +98,6 @@ DrawEnvironment& DrawEnv() {
     return env;
 }
 
-int RollTimerPeriod(int rollingSpeed) { return std::max(1, 1000 / std::max(1, rollingSpeed)); }
 
 int ElapsedWholeSeconds(const SystemTime& from, const SystemTime& to) {
     auto toDateTime = [](const SystemTime& t) {
@@ -260,7 +260,7 @@ void RollOrNext() {
     app.rollStartTime = Now();
     DiscardRollLayout();
     if (ChannelSoundOn(Channel::Roll)) PlayChannel(Channel::Roll, true);
-    StartStageTimer(kTimerRollTick, RollTimerPeriod(app.rollingSpeed));
+    StartStageTimer(kTimerRollTick, RollTimerPeriodMs());
     StartStageTimer(kTimerRollSound, kSoundTimerPeriod);
     RebuildStatic();
     RollTick();
@@ -410,5 +410,5 @@ void ClearAwardLists() {
 
 void RestartRollTimer() {
     if (App().eventStarted && App().rolling)
-        StartStageTimer(kTimerRollTick, RollTimerPeriod(App().rollingSpeed));
+        StartStageTimer(kTimerRollTick, RollTimerPeriodMs());
 }

@@ -48,7 +48,6 @@ void ClearAwardLists();
 // The rolling speed changed during a roll: timer 1005 restarts with the new period.
 void RestartRollTimer();
 
-int RollTimerPeriod(int rollingSpeed);
 constexpr int kSoundTimerPeriod = 5;
 // Whole seconds between two local times, as an absolute value.
 int ElapsedWholeSeconds(const SystemTime& from, const SystemTime& to);

@@ -247,7 +247,6 @@ void ResetScreenSettings(int screen) {
     else if (screen == kPlayParticipantsScreen) ResetPlayParticipants(app.playParticipantsScreen);
     else ResetMainScreen(app.mainScreen);
     if (screen == kMainScreen) {
-        app.rollingSpeed = RollingSpeed();
         app.mainCanvasSize = QSize(app.mainScreen.canvasWidth, app.mainScreen.canvasHeight);
     }
 }
@@ -285,7 +284,6 @@ bool LoadScreenSettings(int screen, QObject* owner) {
         [screen] { ResetScreenSettings(screen); });
     if (ok) AfterLoad(screen);
     if (screen == kMainScreen) {
-        App().rollingSpeed = RollingSpeed();
         App().mainCanvasSize = QSize(App().mainScreen.canvasWidth, App().mainScreen.canvasHeight);
     }
     return ok;

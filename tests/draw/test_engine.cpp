@@ -529,16 +529,16 @@ private slots:
         QTest::newRow("50") << 50 << 20;
         QTest::newRow("30 truncates") << 30 << 33;
         QTest::newRow("100") << 100 << 10;
-        QTest::newRow("1") << 1 << 1000;
+        QTest::newRow("below the range") << 1 << 200;
     }
     void timerPeriodFollowsRollingSpeed() {
         QFETCH(int, speed);
         QFETCH(int, period);
         Fill(5, {{kFirst, 1, 1}});
         StartEvent();
-        App().rollingSpeed = 50;
+        App().mainScreen.rollingSpeed = 50;
         RollOrNext();
-        App().rollingSpeed = speed;
+        App().mainScreen.rollingSpeed = speed;
         RestartRollTimer();
         QCOMPARE(stage_->running.value(kTimerRollTick), period);
     }
