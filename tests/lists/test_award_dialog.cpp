@@ -302,17 +302,29 @@ private slots:
         QVERIFY(webp.open(QIODevice::WriteOnly));
         webp.write("RIFF");
         webp.close();
-        QStringList choices{outside.filePath("a.webp"), outside.filePath("透明.jpg")};
+        QImage opaque(300, 200, QImage::Format_RGB32);
+        opaque.fill(Qt::darkGreen);
+        QVERIFY(opaque.save(program.folder() + "/inside.png", "PNG"));
+        QVERIFY(opaque.save(outside.filePath("奖杯.png"), "PNG"));
+        QStringList choices{outside.filePath("a.webp"), program.folder() + "/inside.png", outside.filePath("透明.jpg"),
+                            outside.filePath("奖杯.png"), outside.filePath("透明.jpg")};
         SetPrizePictureChooser([&choices](QWidget*) { return choices.takeFirst(); });
 
         MessageResponder messages;
         messages.answer(IDOK, "请先用看图软件");
+        messages.answer(IDOK, "不可从软件自己的文件夹中添加图片");
+        messages.answer(IDNO, "替换它吗");
         ModalScript script;
         script.on("dialog130", [](QDialog* d) { Press(d, 1008); });
         script.on("dialog134", [](QDialog* d) {
             Press(d, 1961);  // .webp refused
+            Press(d, 1961);  // from the program's own folder: refused
             Press(d, 1961);
             QCOMPARE(d->findChild<QComboBox*>("1027")->currentText(), QString("透明.jpg"));
+            Press(d, 1961);  // opaque: JPEG data under its .png name
+            QCOMPARE(d->findChild<QComboBox*>("1027")->count(), 2);
+            Press(d, 1961);  // the same name again: No keeps the file
+            QCOMPARE(d->findChild<QComboBox*>("1027")->currentText(), QString("奖杯.png"));
             Press(d, IDCANCEL);
         });
         script.click("dialog130", IDCANCEL);
@@ -325,7 +337,10 @@ private slots:
         saved.close();
         const QImage back(saved.fileName());
         QCOMPARE(back.size(), QSize(700, 350));
-        QCOMPARE(PrizePictureFiles(nullptr), QStringList{"透明.jpg"});
+        QFile cup(program.app().paths.prizePictures + "/奖杯.png");
+        QVERIFY(cup.open(QIODevice::ReadOnly));
+        QVERIFY(cup.read(2) == QByteArray("\xFF\xD8"));
+        QCOMPARE(PrizePictureFiles(nullptr), (QStringList{"奖杯.png", "透明.jpg"}));
     }
 };
 
