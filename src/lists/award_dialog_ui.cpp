@@ -435,7 +435,7 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     connect(midAdd, &QPushButton::clicked, this, &AwardSettingsDialog::AddMidEvent);
     connect(layoutButton, &QPushButton::clicked, this, &AwardSettingsDialog::ChangeLayout);
     connect(midOther, &QPushButton::clicked, this, [this] {
-        ShowWideMessage(this, kMidEventOther, QStringLiteral("奖项 - 中途其它修改"), MB_ICONINFORMATION, 230);
+        ShowExplanation(this, 428, QStringLiteral("奖项 - 中途其它修改"), kMidEventOther);
     });
     connect(save_, &QPushButton::clicked, this, &AwardSettingsDialog::Save);
     connect(cancel, &QPushButton::clicked, this, &AwardSettingsDialog::reject);

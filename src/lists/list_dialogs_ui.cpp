@@ -156,6 +156,18 @@ void ImportProgressDialog::reject() {
     cancel_();
 }
 
+void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const QString& text) {
+    QDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    QLabel* label = MakeLabel(&dialog, text);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    AddCloseButton(&dialog);
+    dialog.exec();
+}
+
 void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogId) {
     QDialog* dialog = LinesDialog(owner, dialogId, QStringLiteral("已去掉的重复行"), QStringLiteral("已去掉的重复行："), lines);
     auto* layout = static_cast<QVBoxLayout*>(dialog->layout());

@@ -80,6 +80,9 @@ Result RunWithProgress(QWidget* owner, int dialogId, std::function<Result(Import
     return worker.Take();
 }
 
+// A static explanation with a close button (dialogs 344 and 428).
+void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const QString& text);
+
 // Dialog 157 (469 for the number generator): lines dropped as duplicates.
 void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogId = 157);
 // Dialog 397: entries much wider than the rest.

@@ -182,7 +182,7 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     connect(clear, &QPushButton::clicked, this, &ParticipantDialog::Clear);
     connect(midAdd, &QPushButton::clicked, this, &ParticipantDialog::AddMidEvent);
     connect(midOther, &QPushButton::clicked, this, [this] {
-        ShowWideMessage(this, kMidEventOther, QStringLiteral("参选名单 - 中途其它修改"), MB_ICONINFORMATION, 230);
+        ShowExplanation(this, 344, QStringLiteral("参选名单 - 中途其它修改"), kMidEventOther);
     });
     connect(save_, &QPushButton::clicked, this, &ParticipantDialog::Save);
     connect(cancel, &QPushButton::clicked, this, &ParticipantDialog::reject);

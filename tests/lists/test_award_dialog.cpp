@@ -275,6 +275,11 @@ private slots:
         messages.answer(IDOK, "已修改");
         messages.answer(IDYES, "确定保存");
         ModalScript script;
+        script.on("dialog130", [](QDialog* d) { Press(d, 1865); });
+        script.on("dialog428", [](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("奖项 - 中途其它修改"));
+            Press(d, IDCANCEL);
+        });
         script.on("dialog130", [](QDialog* d) { Press(d, 2021); });
         script.on("dialog393", [](QDialog* d) {
             Set(d, 2025, "3");

@@ -164,8 +164,10 @@ private slots:
         script.on("dialog290", [](QDialog* d) {
             QVERIFY(!d->findChild<QPushButton*>("1692")->isEnabled());
             QVERIFY(!d->findChild<QPushButton*>("2371")->isHidden());
-            Press(d, 2371);
+            Press(d, 2001);
         });
+        script.on("dialog344", [](QDialog* d) { Press(d, IDCANCEL); });
+        script.on("dialog290", [](QDialog* d) { Press(d, 2371); });
         script.on("dialog399", PasteAndNext("王五\n李四\n赵六"))
             .click("dialog401", IDOK)
             .on("dialog157", [](QDialog* d) { Press(d, IDCANCEL); })
