@@ -1,5 +1,6 @@
 #include "lists/award_dialog_ui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -440,6 +442,7 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     connect(save_, &QPushButton::clicked, this, &AwardSettingsDialog::Save);
     connect(cancel, &QPushButton::clicked, this, &AwardSettingsDialog::reject);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &AwardSettingsDialog::ShowPreview);
+    table_->viewport()->installEventFilter(this);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this] {
         if (App().eventStarted) ChangeLayout();
         else Modify();
@@ -460,6 +463,26 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
         for (QWidget* w : std::initializer_list<QWidget*>{grey, layoutButton, midAdd, midOther}) w->hide();
     }
     Refill({0});
+}
+
+bool AwardSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Rows are not reordered by dragging; the first drag of a press says how
+    // several rows are chosen and moved instead.
+    if (watched == table_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressPos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            dragHinted_ = false;
+        } else if (event->type() == QEvent::MouseMove && !dragHinted_) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if ((move->buttons() & Qt::LeftButton) &&
+                (move->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+                dragHinted_ = true;
+                Inform(this, QStringLiteral("选多行：按住 Ctrl 键逐个点选，或按住 Shift 键点选一段。\n\n"
+                                            "不能拖动行来排序，请用 {上移}、{下移}。"));
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void AwardSettingsDialog::Refill(const QList<int>& selectRows) {

@@ -79,6 +79,9 @@ public:
     void Save();
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Refill(const QList<int>& selectRows);
     QList<int> SelectedRows() const;
@@ -90,6 +93,8 @@ private:
     bool addedMidEvent_ = false;
     int firstInsert_ = 0;
     int nextInsert_ = 0;
+    QPoint pressPos_;
+    bool dragHinted_ = true;
     QTableWidget* table_;
     QLabel* preview_;
     QPushButton* save_;

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -173,6 +175,26 @@ private slots:
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
         QCOMPARE(Names(app.awards), (QStringList{"A", "B", "C", "D"}));  // cancelled
+    }
+
+    void draggingARowOnlyHints() {
+        TempProgram program;
+        program.app().awards = {MakeAward("A", 1), MakeAward("B", 1)};
+        MessageResponder messages;
+        messages.answer(IDOK, "按住 Ctrl 键");
+        AwardSettingsDialog dialog(nullptr);
+        dialog.show();
+        QWidget* viewport = dialog.findChild<QTableWidget*>("1003")->viewport();
+        const QPoint at(20, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &press);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint to = at + QPoint(0, 12 * step);
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &move);
+        }
+        QCOMPARE(messages.count(), 1);  // once per press
+        QCOMPARE(Names(dialog.awards()), (QStringList{"A", "B"}));
     }
 
     void awardLimit() {
