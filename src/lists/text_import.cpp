@@ -142,8 +142,8 @@ QString PadColumn(const QString& text, int spaces, int align) {
     QString out;
     out.reserve(text.size() + spaces);
     for (int g = 0; g <= gaps; ++g) {
-        const qsizetype end = g < gaps ? starts[static_cast<std::size_t>(g) + 1] : text.size();
-        out += QStringView(text).mid(starts[static_cast<std::size_t>(g)], end - starts[static_cast<std::size_t>(g)]);
+        const qsizetype end = g < gaps ? starts[g + 1] : text.size();
+        out += QStringView(text).mid(starts[g], end - starts[g]);
         if (g < gaps) out += QString(spaces / gaps + (g < spaces % gaps ? 1 : 0), u' ');
     }
     return out;
@@ -203,17 +203,17 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
             if (column == kMaxColumns)
                 return fail(QString::asprintf(kTooManyColumns, kMaxColumns, int(k + 1), line.raw.toUtf8().constData()));
             const QStringView cell = tab < 0 ? rest : rest.left(tab);
-            line.columns[static_cast<std::size_t>(column)] = TrimText(cell.toString());
+            line.columns[column] = TrimText(cell.toString());
             ++column;
             if (tab < 0) break;
             rest = rest.mid(tab + 1);
         }
         line.rawColumns = column;
         for (int i = 0; i < column; ++i) {
-            const QString& cell = line.columns[static_cast<std::size_t>(i)];
+            const QString& cell = line.columns[i];
             if (CheckNameChars(cell) == -1)
                 return fail(QString::asprintf(kUnprintable, int(k + 1), line.raw.toUtf8().constData()));
-            line.widths[static_cast<std::size_t>(i)] = ColumnCellWidth(cell);
+            line.widths[i] = ColumnCellWidth(cell);
             if (!cell.isEmpty()) line.empty = false;
         }
         ++progress.done;
@@ -223,26 +223,26 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
     std::array<int, kMaxColumns> maxWidths{};
     for (const Line& line : lines)
         for (int i = 0; i < kMaxColumns; ++i)
-            maxWidths[static_cast<std::size_t>(i)] = std::max(maxWidths[static_cast<std::size_t>(i)], line.widths[static_cast<std::size_t>(i)]);
+            maxWidths[i] = std::max(maxWidths[i], line.widths[i]);
     std::array<int, kMaxColumns> keep{};
     int c = 0;
     for (int i = 0; i < kMaxColumns; ++i)
-        if (maxWidths[static_cast<std::size_t>(i)] > 0) keep[static_cast<std::size_t>(c++)] = i;
+        if (maxWidths[i] > 0) keep[c++] = i;
     if (c < kMaxColumns) {
         for (Line& line : lines) {
             for (int j = 0; j < c; ++j) {
-                const std::size_t from = static_cast<std::size_t>(keep[static_cast<std::size_t>(j)]);
-                if (from == static_cast<std::size_t>(j)) continue;
-                line.columns[static_cast<std::size_t>(j)] = std::move(line.columns[from]);
-                line.widths[static_cast<std::size_t>(j)] = line.widths[from];
+                const int from = keep[j];
+                if (from == j) continue;
+                line.columns[j] = std::move(line.columns[from]);
+                line.widths[j] = line.widths[from];
             }
             for (int j = c; j < kMaxColumns; ++j) {
-                line.columns[static_cast<std::size_t>(j)].clear();
-                line.widths[static_cast<std::size_t>(j)] = 0;
+                line.columns[j].clear();
+                line.widths[j] = 0;
             }
         }
         for (int j = 0; j < kMaxColumns; ++j)
-            maxWidths[static_cast<std::size_t>(j)] = j < c ? maxWidths[static_cast<std::size_t>(keep[static_cast<std::size_t>(j)])] : 0;
+            maxWidths[j] = j < c ? maxWidths[keep[j]] : 0;
     }
 
     const ListSettings& s = job.settings;
@@ -260,8 +260,8 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
     std::array<int, kMaxColumns> targets{};
     int total = 0;
     for (int i = 0; i < used; ++i) {
-        targets[static_cast<std::size_t>(i)] = job.append ? s.columnMaxWidths[i] : maxWidths[static_cast<std::size_t>(i)];
-        total += targets[static_cast<std::size_t>(i)];
+        targets[i] = job.append ? s.columnMaxWidths[i] : maxWidths[i];
+        total += targets[i];
     }
     const bool padding = s.alignColumns != 0 && (used > 1 || s.columnAlign[0] != kColumnLeft);
 
@@ -284,19 +284,19 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
         std::array<int, kMaxColumns> pads{};
         if (padding && !job.append) {
             for (int i = 0; i < used; ++i)
-                pads[static_cast<std::size_t>(i)] = targets[static_cast<std::size_t>(i)] - line.widths[static_cast<std::size_t>(i)];
+                pads[i] = targets[i] - line.widths[i];
         } else if (padding) {
             int lineWidth = 0;
-            for (int i = 0; i < used; ++i) lineWidth += line.widths[static_cast<std::size_t>(i)];
+            for (int i = 0; i < used; ++i) lineWidth += line.widths[i];
             if (lineWidth < total) {
                 int budget = total - lineWidth;
                 int d = 0, e = 0;
                 for (int i = 0; i < used && budget > 0; ++i) {
-                    d += targets[static_cast<std::size_t>(i)];
-                    e += line.widths[static_cast<std::size_t>(i)];
+                    d += targets[i];
+                    e += line.widths[i];
                     if (e < d) {
                         const int give = std::min(budget, d - e);
-                        pads[static_cast<std::size_t>(i)] = give;
+                        pads[i] = give;
                         e += give;
                         budget -= give;
                     }
@@ -309,8 +309,8 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
         for (int i = 0; i < used; ++i) {
             if (i > 0) text += separator;
             const qsizetype start = text.size();
-            text += PadColumn(line.columns[static_cast<std::size_t>(i)], pads[static_cast<std::size_t>(i)], s.columnAlign[i]);
-            spans[static_cast<std::size_t>(i)] = ColumnSpan{static_cast<uint8_t>(std::min<qsizetype>(start, 255)),
+            text += PadColumn(line.columns[i], pads[i], s.columnAlign[i]);
+            spans[i] = ColumnSpan{static_cast<uint8_t>(std::min<qsizetype>(start, 255)),
                                                             static_cast<uint8_t>(std::min<qsizetype>(text.size(), 255))};
         }
         if (text.size() > kMaxEntryText)
@@ -318,8 +318,8 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
 
         ParticipantEntry entry = MakeEntry(text);
         for (int i = 0; i < used; ++i) {
-            entry.columnWidths[i] = static_cast<uint16_t>(line.widths[static_cast<std::size_t>(i)]);
-            entry.columnSpans[i] = spans[static_cast<std::size_t>(i)];
+            entry.columnWidths[i] = static_cast<uint16_t>(line.widths[i]);
+            entry.columnSpans[i] = spans[i];
         }
         const std::size_t key = EntryIndex::KeyOf(entry);
         if (index.Contains(entry, key)) {
@@ -338,8 +338,8 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
     result.code = 1;
     result.columnCount = job.append ? storedColumns : c;
     for (int i = 0; i < kMaxColumns; ++i)
-        result.columnMaxWidths[static_cast<std::size_t>(i)] =
-            static_cast<uint16_t>(job.append ? s.columnMaxWidths[i] : maxWidths[static_cast<std::size_t>(i)]);
+        result.columnMaxWidths[i] =
+            static_cast<uint16_t>(job.append ? s.columnMaxWidths[i] : maxWidths[i]);
     return result;
 }
 
@@ -356,7 +356,7 @@ void ApplyTextImport(const TextImportJob& job, const TextImportResult& result, L
     std::copy(std::begin(job.settings.tabReplacement), std::end(job.settings.tabReplacement), settings.tabReplacement);
     participants = result.entries;
     settings.columnCount = result.columnCount;
-    for (int i = 0; i < kMaxColumns; ++i) settings.columnMaxWidths[i] = result.columnMaxWidths[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kMaxColumns; ++i) settings.columnMaxWidths[i] = result.columnMaxWidths[i];
     SetFixedText(settings.longestLine, result.widestText);
     settings.numberList = 0;
     settings.lineWidthRatio = 0;
