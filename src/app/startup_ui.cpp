@@ -91,10 +91,14 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
     if (sigsetjmp(g_crashJump, 1) == 0) {
         g_crashArmed = 1;
         if (startUp()) {
-            QObject::connect(&qapp, &QApplication::lastWindowClosed, &qapp, [] {
-                ShutDown();
-                QCoreApplication::quit();
-            });
+            // Queued: the stage is not deleted from inside its own close.
+            QObject::connect(
+                &qapp, &QApplication::lastWindowClosed, &qapp,
+                [] {
+                    ShutDown();
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
             rc = qapp.exec();
         }
         g_crashArmed = 0;

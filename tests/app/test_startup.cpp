@@ -99,6 +99,26 @@ private slots:
         QVERIFY(!MainStage());
     }
 
+    void ctrlQClosesThroughShutDown() {
+        TempProgram program;
+        Recorder messages;
+        bool stageSeen = false;
+        const int rc = RunMessageLoop(*qApp, [&] {
+            if (!StartUp()) return false;
+            QTimer::singleShot(0, qApp, [&] {
+                stageSeen = MainStage() != nullptr;
+                QTest::keyClick(MainStage(), Qt::Key_Q, Qt::ControlModifier);
+            });
+            // If Ctrl+Q did nothing the loop would run on; end it so the checks below fail.
+            QTimer::singleShot(10000, qApp, [] { QCoreApplication::quit(); });
+            return true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(stageSeen);
+        QVERIFY(!MainStage());  // shut down, window gone
+        QVERIFY(messages.texts.isEmpty());  // no event: no question
+    }
+
     void damagedCoreFileIsReportedAndStartContinues() {
         TempProgram program;
         QVERIFY(QDir().mkpath(program.app().paths.core));
