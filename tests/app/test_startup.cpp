@@ -103,6 +103,7 @@ private slots:
         TempProgram program;
         Recorder messages;
         bool stageSeen = false;
+        bool timedOut = false;
         const int rc = RunMessageLoop(*qApp, [&] {
             if (!StartUp()) return false;
             QTimer::singleShot(0, qApp, [&] {
@@ -110,11 +111,15 @@ private slots:
                 QTest::keyClick(MainStage(), Qt::Key_Q, Qt::ControlModifier);
             });
             // If Ctrl+Q did nothing the loop would run on; end it so the checks below fail.
-            QTimer::singleShot(10000, qApp, [] { QCoreApplication::quit(); });
+            QTimer::singleShot(10000, qApp, [&] {
+                timedOut = true;
+                QCoreApplication::quit();
+            });
             return true;
         });
         QCOMPARE(rc, 0);
         QVERIFY(stageSeen);
+        QVERIFY(!timedOut);
         QVERIFY(!MainStage());  // shut down, window gone
         QVERIFY(messages.texts.isEmpty());  // no event: no question
     }
