@@ -104,16 +104,19 @@ private slots:
         Recorder messages;
         bool stageSeen = false;
         bool timedOut = false;
+        // If Ctrl+Q did nothing the loop would run on; end it so the checks below fail.
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        fallback.start(10000);
         const int rc = RunMessageLoop(*qApp, [&] {
             if (!StartUp()) return false;
             QTimer::singleShot(0, qApp, [&] {
                 stageSeen = MainStage() != nullptr;
                 QTest::keyClick(MainStage(), Qt::Key_Q, Qt::ControlModifier);
-            });
-            // If Ctrl+Q did nothing the loop would run on; end it so the checks below fail.
-            QTimer::singleShot(10000, qApp, [&] {
-                timedOut = true;
-                QCoreApplication::quit();
             });
             return true;
         });
