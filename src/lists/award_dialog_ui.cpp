@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 #include "app/application.h"
 #include "app/file_errors.h"
 #include "app/messages.h"
@@ -59,6 +61,21 @@ std::function<QString(QWidget*)>& Chooser() {
 }
 
 QString PrizeFolder() { return App().paths.prizePictures; }
+
+std::function<qint64()>& PreviewClock() {
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+qint64 NowMs() {
+    if (PreviewClock()) return PreviewClock()();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A click reloads the preview (the file may have been replaced meanwhile),
+// but not more often than this.
+constexpr qint64 kClickPreviewGapMs = 250;
 
 // The first line names the failed step; the rest follows the file-error scheme.
 QString PrizeFileErrorText(const QString& caption, const QString& path, int code) {
@@ -117,6 +134,8 @@ QTableWidgetItem* Cell(const QString& text, bool number, bool grey = false) {
 }  // namespace
 
 void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser) { Chooser() = std::move(chooser); }
+
+void SetPreviewClock(std::function<qint64()> clock) { PreviewClock() = std::move(clock); }
 
 QStringList PrizePictureFiles(QString* error) {
     QDir dir(PrizeFolder());
@@ -480,6 +499,13 @@ bool AwardSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
                 Inform(this, QStringLiteral("选多行：按住 Ctrl 键逐个点选，或按住 Shift 键点选一段。\n\n"
                                             "不能拖动行来排序，请用 {上移}、{下移}。"));
             }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // Released, so a press that changed the selection has already
+            // reloaded and the gap keeps this click from loading twice.
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if ((button == Qt::LeftButton || button == Qt::RightButton) &&
+                NowMs() - lastPreviewMs_ >= kClickPreviewGapMs)
+                ShowPreview();
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -523,6 +549,7 @@ void AwardSettingsDialog::SetChanged() {
 }
 
 void AwardSettingsDialog::ShowPreview() {
+    lastPreviewMs_ = NowMs();
     const QList<int> rows = SelectedRows();
     const QString name = rows.isEmpty() ? QString() : FixedText(awards_[static_cast<std::size_t>(rows.front())].prizePicture);
     ShowPrizePreview(preview_, findChild<QLabel*>("1871text"), name);

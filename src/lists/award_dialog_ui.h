@@ -20,6 +20,10 @@ void ShowAwardSettingsDialog(QWidget* owner);
 // The file chooser of "添加" (tests replace it; empty = the system dialog).
 void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser);
 
+// Milliseconds of a steady clock, used to space the preview reloads of
+// clicks (tests replace it; empty = the system's steady clock).
+void SetPreviewClock(std::function<qint64()> clock);
+
 // Copies a picture into the prize-picture folder (reduced to 700 pixels,
 // PNG when transparent); returns the file name, or empty after a refusal or
 // failure that has been shown.
@@ -95,6 +99,7 @@ private:
     int nextInsert_ = 0;
     QPoint pressPos_;
     bool dragHinted_ = true;
+    qint64 lastPreviewMs_ = 0;  // when the preview was last loaded
     QTableWidget* table_;
     QLabel* preview_;
     QPushButton* save_;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -69,7 +70,10 @@ class TestAwardDialog : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { RegisterEmbeddedFont(); }
-    void cleanup() { SetPrizePictureChooser({}); }
+    void cleanup() {
+        SetPrizePictureChooser({});
+        SetPreviewClock({});
+    }
 
     void addThreeAndSave() {
         TempProgram program;
@@ -195,6 +199,51 @@ private slots:
         }
         QCOMPARE(messages.count(), 1);  // once per press
         QCOMPARE(Names(dialog.awards()), (QStringList{"A", "B"}));
+    }
+
+    void clicksReloadThePreviewAtMostEvery250ms() {
+        TempProgram program;
+        Application& app = program.app();
+        QCOMPARE(MakeFolderChain(app.paths.prizePictures), 0);
+        const QString file = app.paths.prizePictures + "/杯.png";
+        auto replacePicture = [&file](int width) {
+            QImage image(width, 10, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            return image.save(file, "PNG");
+        };
+        QVERIFY(replacePicture(100));
+        app.awards = {MakeAward("A", 1), MakeAward("B", 1)};
+        for (Award& a : app.awards) SetFixedText(a.prizePicture, "杯.png");
+        qint64 now = 1000;
+        SetPreviewClock([&now] { return now; });
+        AwardSettingsDialog dialog(nullptr);
+        dialog.show();
+        QWidget* viewport = dialog.findChild<QTableWidget*>("1003")->viewport();
+        auto* caption = dialog.findChild<QLabel*>("1871text");
+        auto shows = [caption](int width) { return caption->text().contains(QStringLiteral("\n%1×10").arg(width)); };
+        auto click = [&](qint64 at, Qt::MouseButton button) {
+            now = at;
+            const QPointF pos(5, 5);
+            QMouseEvent release(QEvent::MouseButtonRelease, pos, viewport->mapToGlobal(pos), button, Qt::NoButton, {});
+            QApplication::sendEvent(viewport, &release);
+        };
+        QVERIFY(shows(100));
+        QVERIFY(replacePicture(200));
+        click(1100, Qt::LeftButton);
+        QVERIFY(shows(100));  // 100 ms after the last load
+        click(1250, Qt::LeftButton);
+        QVERIFY(shows(200));
+        QVERIFY(replacePicture(300));
+        click(1400, Qt::RightButton);
+        QVERIFY(shows(200));
+        click(1500, Qt::RightButton);
+        QVERIFY(shows(300));
+        QVERIFY(replacePicture(400));
+        click(2000, Qt::MiddleButton);
+        QVERIFY(shows(300));
+        now = 2010;
+        SelectRows(&dialog, {1});  // a new selection always loads
+        QVERIFY(shows(400));
     }
 
     void awardLimit() {
