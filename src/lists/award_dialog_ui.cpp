@@ -1,8 +1,11 @@
 #include "lists/award_dialog_ui.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -188,9 +191,16 @@ QString AddPrizePicture(QWidget* owner, const QString& source) {
     RepairAccess(folder);
     picture.LimitSize(700);
     const QString target = folder + u'/' + info.fileName();
-    if (QFileInfo::exists(target) &&
-        !AskYesNo(owner, QStringLiteral("奖品图文件夹中已有同名文件：\n%1\n\n替换它吗？").arg(info.fileName()), false, true))
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+        if (!AskYesNo(owner, QStringLiteral("奖品图文件夹中已有同名文件：\n%1\n\n替换它吗？").arg(info.fileName()), false, true))
+            return {};
+    } else if (const int code = LastErrorCode(); code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+        // Neither there nor plainly absent: writing would fail the same way.
+        ShowMessage(owner, PrizeFileErrorText(QStringLiteral("添加奖品图失败，无法检查同名文件"), target, code), App().title,
+                    MB_ICONERROR);
         return {};
+    }
     RepairAccess(target);
     // The data decides the format, not the name: transparency needs PNG.
     const QByteArray format = picture.HasTransparency() ? "png" : "jpg";

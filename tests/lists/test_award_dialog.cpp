@@ -1,7 +1,12 @@
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +18,7 @@
 #include "draw/envelope.h"
 #include "lists/award_dialog_ui.h"
 #include "lists/modal_script.h"
+#include "platform/error_codes.h"
 #include "stage/fonts.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
@@ -244,6 +250,25 @@ private slots:
         now = 2010;
         SelectRows(&dialog, {1});  // a new selection always loads
         QVERIFY(shows(400));
+    }
+
+    void targetThatCannotBeTestedIsReported() {
+        TempProgram program;
+        const QString folder = program.app().paths.prizePictures;
+        QCOMPARE(MakeFolderChain(folder), 0);
+        // A link to itself: neither present nor missing.
+        QCOMPARE(::symlink("环.png", QFile::encodeName(folder + "/环.png").constData()), 0);
+        QTemporaryDir outside;
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(outside.filePath("环.png"), "PNG"));
+        MessageResponder messages;
+        messages.answer(IDOK, "无法检查同名文件");
+        QCOMPARE(AddPrizePicture(nullptr, outside.filePath("环.png")), QString());
+        const QString text = messages.last().text;
+        QVERIFY2(text.contains(SystemErrorText(WinCodeFromErrno(ELOOP))), qPrintable(text));
+        QVERIFY(text.contains("环.png"));
+        QVERIFY(QFileInfo(folder + "/环.png").isSymLink());
     }
 
     void awardLimit() {
