@@ -1,23 +1,15 @@
-// Number fields of the dialogs: a field is valid only when its trimmed text is
-// exactly the number it reads as (no "07", "+5", "5x" or empty field) and the
-// number lies within the bounds asked for.
+// Number fields of the dialogs read straight from their edit controls; the
+// rules themselves are those of app/field_text.h.
 #pragma once
 
 #include <QString>
 
+#include "app/field_text.h"
+
 class QWidget;
 
-// text is the raw control text; it is trimmed here. value receives the number
-// read (also when it is out of range).
-bool IsValidIntText(const QString& text, bool isSigned, bool checkMin, long long min, bool checkMax,
-                    long long max, long long* value = nullptr);
-// At most `decimals` decimals, written as the number itself begins ("1.5" and
-// "1." pass with 2 decimals, ".5", "1.505" and "1e2" do not).
-bool IsValidRealText(const QString& text, int decimals, bool checkMin, double min, bool checkMax,
-                     double max, double* value = nullptr);
-
-// The same on the QLineEdit named controlId inside dialog (false when it is
-// missing).
+// The same as IsValidIntText / IsValidRealText on the QLineEdit named
+// controlId inside dialog (false when it is missing).
 bool ValidateIntField(QWidget* dialog, int controlId, bool isSigned, bool checkMin, long long min,
                       bool checkMax, long long max, long long* value = nullptr);
 bool ValidateRealField(QWidget* dialog, int controlId, int decimals, bool checkMin, double min,

@@ -12,9 +12,10 @@ struct FieldError {
 
 inline FieldError Refuse(int control, const QString& message) { return FieldError{control, message}; }
 
-// The trimmed text read as a 32-bit integer: valid only when the text is
-// exactly the value's decimal form (no sign for unsigned, no '+', no leading
-// zeros, no inner spaces).
+// The trimmed text read as a 32-bit integer by the rule of IsValidIntText
+// (app/field_text.h): valid only when the text is exactly the value's decimal
+// form (no sign for unsigned, no '+', no leading zeros, no inner spaces).
+// value is written only when valid.
 bool ReadIntField(const QString& text, bool isSigned, qint64* value);
 // ReadIntField plus an inclusive range.
 bool ReadIntInRange(const QString& text, qint64 min, qint64 max, qint64* value);
