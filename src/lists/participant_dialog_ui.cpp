@@ -24,6 +24,7 @@
 #include "lists/number_dialog_ui.h"
 #include "lists/participant_rules.h"
 #include "lists/text_import_ui.h"
+#include "stage/fonts.h"
 
 namespace {
 
@@ -119,6 +120,10 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->verticalHeader()->hide();
+    // The import pads columns in character cells; a dual-width face shows them aligned.
+    QFont cells(kEmbeddedFixedFamily);
+    cells.setPointSizeF(view_->font().pointSizeF());
+    view_->setFont(cells);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setColumnWidth(0, 64);

@@ -9,7 +9,10 @@
 #include "stage/paint_types.h"
 
 const QString kEmbeddedFamily = QStringLiteral("WenQuanYi Micro Hei");
-const QString kEmbeddedFixedFamily = QStringLiteral("WenQuanYi Micro Hei Mono");
+// Zen Hei Mono rather than Micro Hei Mono: its half-width characters are
+// exactly half a Chinese character wide (Micro Hei Mono's are 0.6), so lines
+// padded in character cells keep their columns aligned.
+const QString kEmbeddedFixedFamily = QStringLiteral("WenQuanYi Zen Hei Mono");
 
 namespace {
 
@@ -26,8 +29,10 @@ QString CanonicalFaceName(const QString& face) {
         {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei")},
         {QStringLiteral("文泉驿微米黑"), kEmbeddedFamily},
         {QStringLiteral("文泉驛微米黑"), kEmbeddedFamily},
-        {QStringLiteral("文泉驿等宽微米黑"), kEmbeddedFixedFamily},
-        {QStringLiteral("文泉驛等寬微米黑"), kEmbeddedFixedFamily},
+        {QStringLiteral("文泉驿等宽微米黑"), QStringLiteral("WenQuanYi Micro Hei Mono")},
+        {QStringLiteral("文泉驛等寬微米黑"), QStringLiteral("WenQuanYi Micro Hei Mono")},
+        {QStringLiteral("文泉驿等宽正黑"), kEmbeddedFixedFamily},
+        {QStringLiteral("文泉驛等寬正黑"), kEmbeddedFixedFamily},
     };
     return aliases.value(face, face);
 }
@@ -38,7 +43,8 @@ bool NamesFixedChineseFace(const QString& face) {
     const QString c = CanonicalFaceName(face);
     return c.compare(QStringLiteral("NSimSun"), Qt::CaseInsensitive) == 0 ||
            c.compare(QStringLiteral("SimSun"), Qt::CaseInsensitive) == 0 ||
-           c.compare(kEmbeddedFixedFamily, Qt::CaseInsensitive) == 0;
+           c.compare(kEmbeddedFixedFamily, Qt::CaseInsensitive) == 0 ||
+           c.compare(QStringLiteral("WenQuanYi Micro Hei Mono"), Qt::CaseInsensitive) == 0;
 }
 
 bool CharsetMatches(const FaceInfo& f, int charset) {

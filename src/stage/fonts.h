@@ -12,7 +12,7 @@
 // ordinary texts, the fixed-pitch one for column-aligned lists (and for the
 // classic fixed-pitch names such as "NSimSun").
 extern const QString kEmbeddedFamily;       // "WenQuanYi Micro Hei"
-extern const QString kEmbeddedFixedFamily;  // "WenQuanYi Micro Hei Mono"
+extern const QString kEmbeddedFixedFamily;  // "WenQuanYi Zen Hei Mono"
 
 // Registers the embedded collection with the application's font database
 // (once; later calls only report). Defined with the widget layer, where the

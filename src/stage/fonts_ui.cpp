@@ -15,12 +15,18 @@ int& RegisteredId() {
 }
 }  // namespace
 
-static void InitFontResource() { Q_INIT_RESOURCE(fonts); }
+static void InitFontResource() {
+    Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(fonts_fixed);
+}
 
 bool RegisterEmbeddedFont() {
     if (RegisteredId() == -2) {
         InitFontResource();
-        RegisteredId() = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/wqy-microhei.ttc"));
+        const int proportional =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/wqy-microhei.ttc"));
+        const int fixed = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/wqy-zenhei.ttc"));
+        RegisteredId() = proportional >= 0 && fixed >= 0 ? proportional : -1;
         RefreshInstalledFaces();
     }
     return RegisteredId() >= 0;

@@ -61,7 +61,11 @@ private slots:
             .on("dialog136", PasteAndNext("销售部\t张三\n研发中心\t李四"))
             .click("dialog203", IDOK)
             .on("dialog290", [](QDialog* d) {
-                QCOMPARE(d->findChild<QTableView*>("1029")->model()->rowCount(), 2);
+                const QTableView* view = d->findChild<QTableView*>("1029");
+                QCOMPARE(view->model()->rowCount(), 2);
+                // Padded columns line up only when a wide character is exactly two cells.
+                const QFontMetrics cells(view->font());
+                QCOMPARE(cells.horizontalAdvance(u"部"_qs), 2 * cells.horizontalAdvance(u" "_qs));
                 QVERIFY(d->findChild<QPushButton*>("1")->isEnabled());
                 QVERIFY(program_empty());
                 Press(d, IDOK);

@@ -107,7 +107,13 @@ private slots:
         QCOMPARE(font.family, kEmbeddedFamily);
         QCOMPARE(QFontInfo(font.font).family(), kEmbeddedFamily);
         style.fixedPitch = 1;
-        QCOMPARE(QFontInfo(MakeStyleFont(style).font).family(), kEmbeddedFixedFamily);
+        const QFont fixed = MakeStyleFont(style).font;
+        QCOMPARE(QFontInfo(fixed).family(), kEmbeddedFixedFamily);
+        // Lines padded in character cells align only when a Chinese character is
+        // exactly two half-width cells.
+        const QFontMetricsF cells(fixed);
+        QCOMPARE(cells.horizontalAdvance(u"部"_qs), 2 * cells.horizontalAdvance(u"a"_qs));
+        QCOMPARE(cells.horizontalAdvance(u" "_qs), cells.horizontalAdvance(u"W"_qs));
     }
 
     void fixedPitchNeverResolvesToProportionalFace() {
