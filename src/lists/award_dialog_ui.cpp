@@ -30,6 +30,7 @@
 #include "draw/core_file.h"
 #include "draw/engine.h"
 #include "lists/award_rules.h"
+#include "lists/folder_listing.h"
 #include "lists/list_dialogs_ui.h"
 #include "lists/participant_dialog_ui.h"
 #include "platform/error_codes.h"
@@ -141,22 +142,17 @@ void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser) { Chooser(
 void SetPreviewClock(std::function<qint64()> clock) { PreviewClock() = std::move(clock); }
 
 QStringList PrizePictureFiles(QString* error) {
-    QDir dir(PrizeFolder());
-    if (!dir.exists()) return {};
-    auto list = [&dir] {
-        QStringList names;
-        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
-            if (kFolderPictureSuffixes.contains(u'.' + f.suffix().toLower())) names << f.fileName();
-        return names;
-    };
-    if (!QFileInfo(dir.path()).isReadable() || !QFileInfo(dir.path()).isExecutable()) {
-        RepairAccess(dir.path());
-        if (!QFileInfo(dir.path()).isReadable() || !QFileInfo(dir.path()).isExecutable()) {
-            if (error) *error = PrizeFileErrorText(QStringLiteral("奖品图枚举报错"), dir.path(), 5);
-            return {};
-        }
+    const QString folder = PrizeFolder();
+    int code = ERROR_SUCCESS;
+    QStringList names = ListFolderFiles(folder, kFolderPictureSuffixes, &code);
+    if (ClassifyFileError(code) == FileErrorKind::AccessDenied) {
+        RepairAccess(folder);
+        names = ListFolderFiles(folder, kFolderPictureSuffixes, &code);
     }
-    QStringList names = list();
+    if (code != ERROR_SUCCESS) {
+        if (error) *error = PrizeFileErrorText(QStringLiteral("奖品图枚举报错"), folder, code);
+        return {};
+    }
     names.sort(Qt::CaseInsensitive);
     return names;
 }

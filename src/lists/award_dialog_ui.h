@@ -29,7 +29,9 @@ void SetPreviewClock(std::function<qint64()> clock);
 // failure that has been shown.
 QString AddPrizePicture(QWidget* owner, const QString& source);
 
-// The candidate pictures of the prize-picture folder, sorted.
+// The candidate pictures of the prize-picture folder, sorted. A missing
+// folder has none; when the folder cannot be read even after its access is
+// repaired, *error receives the text to show.
 QStringList PrizePictureFiles(QString* error);
 
 class AwardEditDialog : public QDialog {
