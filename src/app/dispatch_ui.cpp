@@ -18,6 +18,7 @@
 #include "draw/engine.h"
 #include "lists/award_dialog_ui.h"
 #include "lists/participant_dialog_ui.h"
+#include "platform/hotkey_ui.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const QString kInterleave = QStringLiteral(
     "奖项穿插的方法：\n\n把一个奖项拆分成多个奖项，奖项之间就可以相互穿插了。\n"
     "例如：一等奖A轮、二等奖A轮、一等奖B轮、二等奖B轮…");
 const QString kEscHelp = QStringLiteral("滚动时，按 Esc 键可取消滚动：\n本次滚动不抽取任何人，名单保持不变。");
+const QString kHotKeyFailed = QStringLiteral("全局热键 Shift+Alt+2 注册失败：\n%1");
 const QString kQuitUnfinished = QStringLiteral(
     "抽奖活动还没有结束，确定退出软件？\n\n(已抽取的结果都已保存，重新打开软件后可继续抽奖。)");
 
@@ -63,6 +65,7 @@ bool CommandBuilt(int command) {
         case kCmdExportKeyInfo:
         case kCmdInterleaveInfo:
         case kCmdEscInfo:
+        case kCmdLeaveSecondScreenKey:
         case kCmdHeadingWinners:
         case kCmdHeadingParticipants:
         case kCmdHeadingOther:
@@ -112,6 +115,12 @@ void DispatchCommand(StageWindow& window, int command) {
         case kCmdExportKeyInfo: Inform(window, kExportKey); break;
         case kCmdInterleaveInfo: ShowWideMessage(&window, kInterleave, app.title, MB_ICONINFORMATION, 260); break;
         case kCmdEscInfo: Inform(window, kEscHelp); break;
+        case kCmdLeaveSecondScreenKey:
+            if (app.hotKeyRegistered)
+                PostStageHotKey();
+            else
+                ShowMessage(&window, kHotKeyFailed.arg(app.hotKeyError), app.title, MB_ICONWARNING);
+            break;
         case kCmdMinimize: MinimizeProgram(); break;
         case kCmdQuit:
             QMetaObject::invokeMethod(&window, [&window] { window.close(); }, Qt::QueuedConnection);

@@ -22,6 +22,7 @@
 #include "draw/core_file.h"
 #include "draw/draw_dialogs_ui.h"
 #include "draw/engine.h"
+#include "platform/hotkey_ui.h"
 #include "stage/fonts.h"
 #include "stage/screen_settings.h"
 
@@ -186,6 +187,10 @@ bool StartUp() {
     g_stage->raise();
     g_stage->activateWindow();
     g_stage->StartTimer(kTimerSoundHousekeeping, 500);
+    // Without the hot key the start goes on; the reason is kept for its menu item.
+    QString hotKeyError;
+    app.hotKeyRegistered = RegisterStageHotKey(&hotKeyError) ? 1 : 0;
+    app.hotKeyError = hotKeyError;
     return true;
 }
 
@@ -197,6 +202,8 @@ void ShutDown() {
         if (QWidget::mouseGrabber() == g_stage) g_stage->releaseMouse();
     }
     for (Channel c : {Channel::Roll, Channel::Stop, Channel::Music1, Channel::Music2}) StopChannel(c);
+    UnregisterStageHotKey();
+    if (HasApp()) App().hotKeyRegistered = 0;
     if (g_stage) {
         g_stage->CloseNow();
         delete g_stage;

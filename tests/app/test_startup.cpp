@@ -8,6 +8,7 @@
 #include "app/single_instance.h"
 #include "app/stage_window_ui.h"
 #include "app/startup_ui.h"
+#include "platform/hotkey_ui.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -95,8 +96,12 @@ private slots:
         QVERIFY(stage->isVisible());
         QVERIFY(messages.texts.isEmpty());
         QVERIFY(!QFileInfo::exists(program.app().paths.data));
+        // The hot key is taken where the display allows it, else its reason is kept.
+        QCOMPARE(program.app().hotKeyRegistered != 0, StageHotKeyRegistered());
+        QCOMPARE(program.app().hotKeyError.isEmpty(), StageHotKeyRegistered());
         ShutDown();
         QVERIFY(!MainStage());
+        QVERIFY(!StageHotKeyRegistered());
     }
 
     void ctrlQClosesThroughShutDown() {
