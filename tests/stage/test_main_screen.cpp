@@ -3,6 +3,8 @@
 // LOTIX_SNAPSHOT_DIR set, the screen is also written as PNGs in every state.
 #include <QtTest>
 
+#include "lists/text_import.h"
+
 #include "stage/fonts.h"
 #include "stage_fixture.h"
 
@@ -434,6 +436,26 @@ void TestMainScreen::snapshots() {
     app.mainScreen.rollingStyle = app.mainScreen.awardStyle;
     ResetMainScreen(app.mainScreen);
     RescaleAreas(kMainScreen, size.width(), size.height());
+    // Department, name and number in aligned columns, padded in character cells.
+    {
+        const QStringList depts = {"销售部", "研发中心", "人力资源部", "市场部", "IT"};
+        const QStringList people = {"张三", "欧阳晓明", "李四", "Anna Li", "王五"};
+        auto pad = [](const QString& t, int cells) {
+            return t + QString(cells - ColumnCellWidth(t), u' ');
+        };
+        QStringList lines;
+        for (int i = 0; i < 20; ++i)
+            lines << pad(depts[i % 5], 10) + u' ' + pad(people[(i * 3) % 5], 8) + u' ' +
+                         QString::number(1001 + i);
+        f.SetNames(lines);
+        app.listSettings.columnCount = 3;
+        app.draw.winners.clear();
+        f.Roll(12);
+        f.Stop();
+        shot("11_columns", true);
+        app.draw.winners.clear();
+        app.listSettings.columnCount = 0;
+    }
     // Photos with their names.
     app.listSettings.photoMode = 1;
     app.listSettings.lineWidthRatio = 0.75;
