@@ -60,7 +60,7 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("folder.png");
         WriteImage(dir, "narrow.png", Filled(9, 500, Qt::red));
-        WriteBytes(dir, "corrupt.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
+        WriteBytes(dir, "corrupt.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg"));
         WriteBytes(dir, "corrupt.webp", "RIFF....WEBPVP8 broken");
         WriteBytes(dir, "photo.HEIC", QByteArray(64, '\0'));
         WriteBytes(dir, "photo.heif", QByteArray(64, '\0'));
