@@ -26,11 +26,13 @@ static bool NamesOverGap(const MainScreenSettings& s, const ListSettings& list) 
     return list.photoMode && s.photoNameShown && s.photoNameOverGap;
 }
 
-QString RollSampleText(const MainScreenSettings& s, const ListSettings& list, int digits) {
+QString RollSampleText(const MainScreenSettings& s, const ListSettings& list, int digits,
+                       const QString& fallbackLongest) {
     QString sample;
     if (s.sequenceShown)
         sample = SequencePrefix(1, digits, list.photoMode ? 0 : s.sequenceStyle, s.sequenceSpace);
-    sample += FixedText(list.longestLine);
+    const QString longest = FixedText(list.longestLine);
+    sample += longest.isEmpty() ? fallbackLongest : longest;
     if (NamesOverGap(s, list)) sample += u' ';
     return sample;
 }
@@ -58,7 +60,21 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
     L.digits = QuotaDigits(award ? award->quota : 1);
     L.photoMode = list.photoMode != 0;
     L.fileNames = L.photoMode && s.photoNameShown;
-    const QString sample = RollSampleText(s, list, L.digits);
+    // A list that did not come through an import has no measured widest line;
+    // its longest entry keeps the names from rolling at the tiny fallback size.
+    QString fallbackLongest;
+    if (FixedText(list.longestLine).isEmpty()) {
+        std::size_t best = 0;
+        for (const ParticipantEntry& e : app.participants) {
+            std::size_t n = 0;
+            while (n < std::size(e.text) && e.text[n] != 0) ++n;
+            if (n > best) {
+                best = n;
+                fallbackLongest = EntryText(e);
+            }
+        }
+    }
+    const QString sample = RollSampleText(s, list, L.digits, fallbackLongest);
 
     RollGeometryInput in;
     in.width = area.width();

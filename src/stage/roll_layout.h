@@ -50,7 +50,9 @@ bool ListIsColumnAligned(const ListSettings& list);
 bool CellTextLeftAligned(const ListSettings& list, bool sequenceShown);
 // The line the layout is sized for: prefix of number 1 + the widest entry
 // (+ a space when photo names may reach into the gap).
-QString RollSampleText(const MainScreenSettings& s, const ListSettings& list, int digits);
+// fallbackLongest stands in for the list's widest line when none was measured.
+QString RollSampleText(const MainScreenSettings& s, const ListSettings& list, int digits,
+                       const QString& fallbackLongest = QString());
 // Width / height of the sample in the fixed-pitch face, clamped.
 double MeasureTextAspect(const QString& sample);
 

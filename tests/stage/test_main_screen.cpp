@@ -30,6 +30,7 @@ private slots:
     void privacyMaskOnlyOnStage();
     void unreadablePhotoShowsPlaceholder();
     void photoCacheBudget();
+    void rollingFontWithoutMeasuredLine();
     void snapshots_data();
     void snapshots();
 };
@@ -139,6 +140,19 @@ void TestMainScreen::rollingFontFitsCells() {
         QVERIFY(L.look.font.width > 0.8 * L.geometry.cellWidth ||
                 L.look.font.lineHeight > 0.8 * L.geometry.cellHeight);
     }
+}
+
+// A list without a measured widest line is sized by its longest entry, the
+// same as when the line was measured.
+void TestMainScreen::rollingFontWithoutMeasuredLine() {
+    StageFixture f(QSize(1366, 768));
+    f.SetNames({"张三", "人力资源部 欧阳晓明", "李四"});
+    f.Roll(5);
+    const RollLayout measured = ComputeRollLayout(f.app(), Area(f.app(), kAreaRolling), 0);
+    SetFixedText(f.app().listSettings.longestLine, QString());
+    const RollLayout unmeasured = ComputeRollLayout(f.app(), Area(f.app(), kAreaRolling), 0);
+    QCOMPARE(unmeasured.look.font.points, measured.look.font.points);
+    QVERIFY(measured.look.font.points > 16);
 }
 
 // Whether any pixel of rect differs between two layers.
