@@ -69,7 +69,6 @@ struct Application {
     // Settings of their subsystems.
     AntiMisPress antiMisPress;
     int32_t windowMode = 1;  // 0 windowed, 1 full screen, 2 second screen
-    QSize mainCanvasSize{1366, 768};     // the main screen's design size (main screen settings)
     // The looks of the three stage screens (filled with defaults by the constructor).
     MainScreenSettings mainScreen{};
     PlayWinnersSettings playWinnersScreen{};

@@ -294,8 +294,8 @@ void StopAndDraw() {
     const QString name = AwardName(draw.currentAward);
     if (draw.currentAward == 0 && CountInList(draw.winners, name) == 0) {
         draw.windowModeRecorded = static_cast<uint32_t>(app.windowMode);
-        draw.canvasWidthRecorded = static_cast<uint32_t>(app.mainCanvasSize.width());
-        draw.canvasHeightRecorded = static_cast<uint32_t>(app.mainCanvasSize.height());
+        draw.canvasWidthRecorded = static_cast<uint32_t>(app.mainScreen.canvasWidth);
+        draw.canvasHeightRecorded = static_cast<uint32_t>(app.mainScreen.canvasHeight);
     }
     // The batch is normally the tail of the candidates; if something rebuilt
     // them since the last tick, rebuild again rather than drop the wrong people.

@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/hyperlink_ui.h"
 #include "app/messages.h"
+#include "app/startup_ui.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QStri
 }
 
 void MinimizeProgram(QWidget* dialog) {
-    if (auto* stage = qobject_cast<QWidget*>(App().mainWindow)) stage->showMinimized();
+    MinimizeProgram();
     dialog->window()->showMinimized();
 }
 

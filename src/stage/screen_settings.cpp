@@ -246,9 +246,6 @@ void ResetScreenSettings(int screen) {
     if (screen == kPlayWinnersScreen) ResetPlayWinners(app.playWinnersScreen);
     else if (screen == kPlayParticipantsScreen) ResetPlayParticipants(app.playParticipantsScreen);
     else ResetMainScreen(app.mainScreen);
-    if (screen == kMainScreen) {
-        app.mainCanvasSize = QSize(app.mainScreen.canvasWidth, app.mainScreen.canvasHeight);
-    }
 }
 
 static void AfterLoad(int screen) {
@@ -283,9 +280,6 @@ bool LoadScreenSettings(int screen, QObject* owner) {
         [&](PayloadReader& r) { return r.Read(record, size); },
         [screen] { ResetScreenSettings(screen); });
     if (ok) AfterLoad(screen);
-    if (screen == kMainScreen) {
-        App().mainCanvasSize = QSize(App().mainScreen.canvasWidth, App().mainScreen.canvasHeight);
-    }
     return ok;
 }
 
@@ -306,7 +300,6 @@ void RescaleAreas(int screen, int width, int height) {
         RescalePlayScreen(s.base, &s.canvasWidth, s.areas, screen, width, height);
     } else {
         RescaleMainScreen(app.mainScreen, width, height);
-        app.mainCanvasSize = QSize(app.mainScreen.canvasWidth, app.mainScreen.canvasHeight);
     }
 }
 

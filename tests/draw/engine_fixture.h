@@ -21,7 +21,7 @@ namespace drawfix {
 
 inline QString Name(int i) { return QStringLiteral("参选者%1").arg(i, 3, 10, QChar(u'0')); }
 
-struct AwardSpec {
+struct AwardRow {
     QString name;
     int quota;
     int perDraw;
@@ -29,16 +29,16 @@ struct AwardSpec {
 
 // Fills App() with participants Name(0)… and the awards; the minimum roll
 // time is off so tests choose it where it matters.
-inline void Fill(int participants, const std::vector<AwardSpec>& awards) {
+inline void Fill(int participants, const std::vector<AwardRow>& awards) {
     Application& app = App();
     app.participants.clear();
     for (int i = 0; i < participants; ++i) app.participants.push_back(MakeEntry(Name(i)));
     app.awards.clear();
-    for (const AwardSpec& spec : awards) {
+    for (const AwardRow& row : awards) {
         Award a;
-        SetFixedText(a.name, spec.name);
-        a.quota = spec.quota;
-        a.perDraw = spec.perDraw;
+        SetFixedText(a.name, row.name);
+        a.quota = row.quota;
+        a.perDraw = row.perDraw;
         app.awards.push_back(a);
     }
     app.antiMisPress = AntiMisPress{};

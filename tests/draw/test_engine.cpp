@@ -482,7 +482,8 @@ private slots:
     void firstStopRecordsScreen() {
         Fill(10, {{kFirst, 4, 2}});
         App().windowMode = 2;
-        App().mainCanvasSize = QSize(1920, 1080);
+        App().mainScreen.canvasWidth = 1920;
+        App().mainScreen.canvasHeight = 1080;
         StartEvent();
         QCOMPARE(App().draw.windowModeRecorded, 2u);
         App().windowMode = 1;
@@ -490,7 +491,8 @@ private slots:
         QCOMPARE(App().draw.windowModeRecorded, 1u);
         QCOMPARE(App().draw.canvasWidthRecorded, 1920u);
         App().windowMode = 0;
-        App().mainCanvasSize = QSize(800, 600);
+        App().mainScreen.canvasWidth = 800;
+        App().mainScreen.canvasHeight = 600;
         RollAndStop();
         QCOMPARE(App().draw.windowModeRecorded, 1u);
         QCOMPARE(App().draw.canvasHeightRecorded, 1080u);

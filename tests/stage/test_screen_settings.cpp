@@ -128,7 +128,6 @@ void TestScreenSettings::rescaleKeepsRelativePlaces() {
     QCOMPARE(m.areas[kAreaTitle].rect(), QRect(QPoint(309, 70), QPoint(1615, 135)));
     QCOMPARE(m.areas[kAreaLogo].left, 112);
     QCOMPARE(m.areas[kAreaLogo].width(), 153);
-    QCOMPARE(program.app().mainCanvasSize, QSize(1920, 1080));
     // Back to the design size: every default area comes back within a pixel.
     MainScreenSettings fresh;
     ResetMainScreen(fresh);
