@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
+python3 tools/check_layers.py   # includes point down the layers
 ./tools/build.sh
 
 # A PulseAudio null sink gives the audio tests real output devices.

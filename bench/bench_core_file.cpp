@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/application.h"
-#include "app/messages.h"
-#include "draw/core_file.h"
+#include "model/application.h"
+#include "platform/messages.h"
+#include "model/core_file.h"
 
 namespace {
 

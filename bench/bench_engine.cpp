@@ -3,9 +3,9 @@
 
 #include <QTemporaryDir>
 
-#include "app/application.h"
-#include "draw/engine.h"
-#include "draw/random.h"
+#include "model/application.h"
+#include "engine/engine.h"
+#include "model/random.h"
 
 namespace {
 

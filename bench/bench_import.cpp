@@ -5,9 +5,9 @@
 
 #include <QGuiApplication>
 
-#include "lists/number_gen.h"
-#include "lists/text_import.h"
-#include "stage/fonts.h"
+#include "features/lists/number_gen.h"
+#include "features/lists/text_import.h"
+#include "features/stage/fonts.h"
 
 namespace {
 

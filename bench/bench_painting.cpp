@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "stage/fonts.h"
-#include "stage/painting.h"
+#include "features/stage/fonts.h"
+#include "features/stage/painting.h"
 
 namespace {
 

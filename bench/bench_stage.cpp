@@ -14,11 +14,11 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/application.h"
-#include "draw/engine.h"
-#include "stage/fonts.h"
-#include "stage/main_screen.h"
-#include "stage/screen_settings.h"
+#include "model/application.h"
+#include "engine/engine.h"
+#include "features/stage/fonts.h"
+#include "features/stage/main_screen.h"
+#include "model/screen_settings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "stage/fonts.h"
-#include "stage/painting.h"
-#include "stage/picture.h"
+#include "features/stage/fonts.h"
+#include "features/stage/painting.h"
+#include "features/stage/picture.h"
 
 namespace {
 bool Write(const QImage& image, const QString& path, const char* format, int quality) {

@@ -4,10 +4,10 @@
 
 #include <xcb/xcb.h>
 
-#include "app/application.h"
-#include "app/commands.h"
-#include "app/dispatch_ui.h"
-#include "app/stage_window_ui.h"
+#include "model/application.h"
+#include "model/commands.h"
+#include "shell/dispatch_ui.h"
+#include "shell/stage_window_ui.h"
 #include "platform/hotkey_ui.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"

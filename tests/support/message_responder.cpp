@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "app/messagebox_ui.h"
+#include "platform/message_layout.h"
 
 MessageResponder::MessageResponder(Mode mode, std::source_location where)
     : mode_(mode), where_(where) {

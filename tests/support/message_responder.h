@@ -25,7 +25,7 @@
 #include <QStringList>
 #include <source_location>
 
-#include "app/messages.h"
+#include "platform/messages.h"
 
 class MessageResponder {
 public:

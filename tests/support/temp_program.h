@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/application.h"
+#include "model/application.h"
 
 class TempProgram {
 public:

@@ -1,3 +1,0 @@
-#include "app/startup_ui.h"
-
-int main(int argc, char** argv) { return ProgramEntry(argc, argv); }

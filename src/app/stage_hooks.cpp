@@ -1,6 +1,0 @@
-#include "app/stage_hooks.h"
-
-StageHooks& Stage() {
-    static StageHooks hooks;
-    return hooks;
-}

@@ -1,0 +1,120 @@
+#include "engine/draw_dialogs_ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+#include "model/application.h"
+#include "platform/hyperlink_ui.h"
+#include "platform/messages.h"
+#include "engine/anti_mis_press_ui.h"
+#include "engine/draw_texts.h"
+#include "engine/engine.h"
+
+using namespace draw_texts;
+
+namespace {
+
+QLabel* Link(QWidget* parent, const QString& text, QObject* receiver, std::function<void()> onClick) {
+    auto* label = new QLabel(text, parent);
+    auto* link = new CHyperLink(label);
+    link->Attach(label, true);
+    QObject::connect(link, &CHyperLink::clicked, receiver, std::move(onClick));
+    return label;
+}
+
+}  // namespace
+
+CountdownPrompt::CountdownPrompt(QWidget* parent, int id, const QString& caption, const QString& line1,
+                                 const QString& line2, bool settingsLink, int tickMs)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("dialog%1").arg(id));
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(line1, this));
+    auto* second = new QLabel(line2, this);
+    second->setIndent(16);
+    layout->addWidget(second);
+    layout->addSpacing(10);
+    auto* bottom = new QHBoxLayout;
+    countdown_ = new QLabel(CountdownText(count_), this);
+    countdown_->setObjectName(QStringLiteral("countdown"));
+    bottom->addWidget(countdown_);
+    bottom->addStretch();
+    if (settingsLink) bottom->addWidget(Link(this, kChangeSettingsLink, this, [this] { OpenSettings(); }));
+    layout->addLayout(bottom);
+    timerId_ = startTimer(tickMs);
+}
+
+void CountdownPrompt::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timerId_) return QDialog::timerEvent(event);
+    if (count_ <= 1 && !settingsOpen_) {
+        killTimer(timerId_);
+        reject();
+        return;
+    }
+    --count_;
+    countdown_->setText(CountdownText(std::max(count_, 1)));
+}
+
+void CountdownPrompt::OpenSettings() {
+    settingsOpen_ = true;
+    RunAntiMisPressDialog(this);
+    settingsOpen_ = false;
+}
+
+bool AskQuotaDialog(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dialog446"));
+    dialog.setWindowTitle(kQuotaCaption);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(kQuotaLine1, &dialog));
+    auto* line2 = new QLabel(kQuotaLine2, &dialog);
+    line2->setIndent(16);
+    layout->addWidget(line2);
+    layout->addSpacing(8);
+    layout->addWidget(new QLabel(kQuotaLine3, &dialog));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Link(&dialog, kRepeatWinLink, &dialog, [&dialog] {
+        ShowWideMessage(&dialog, RepeatWinningHelpText(App().eventStarted != 0), kQuotaCaption,
+                        MB_ICONINFORMATION, 260);
+    }));
+    buttons->addStretch();
+    auto* go = new QPushButton(kQuotaContinue, &dialog);
+    go->setObjectName(QStringLiteral("1"));
+    go->setAutoDefault(false);
+    auto* cancel = new QPushButton(kQuotaCancel, &dialog);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setDefault(true);
+    QObject::connect(go, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    buttons->addWidget(go);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    cancel->setFocus();
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void InstallDrawDialogs() {
+    // The draw's prompts arrive as messages naming their dialog; everything
+    // else goes on to the presenter installed before.
+    auto previous = std::make_shared<MessagePresenter>();
+    *previous = SetMessagePresenter([previous](const MessageRequest& request) -> int {
+        QWidget* parent = qobject_cast<QWidget*>(request.owner);
+        const int id = request.dialogId;
+        if (id == kDialogQuotaAboveParticipants) return AskQuotaDialog(parent) ? IDOK : IDCANCEL;
+        if (id == kDialogAllAwardsDrawn || id == kDialogUnlockFirst || id == kDialogRollTooShort) {
+            const qsizetype cut = request.text.indexOf(u'\n');
+            const QString line1 = cut < 0 ? request.text : request.text.left(cut);
+            const QString line2 = cut < 0 ? QString() : request.text.mid(cut + 1);
+            CountdownPrompt(parent, id, request.caption, line1, line2, id != kDialogAllAwardsDrawn).exec();
+            return IDOK;
+        }
+        return *previous ? (*previous)(request) : IDOK;
+    });
+}

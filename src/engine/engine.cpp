@@ -1,0 +1,412 @@
+#include "engine/engine.h"
+
+#include <QDateTime>
+#include <QImageReader>
+
+#include <unordered_map>
+
+#include "model/application.h"
+#include "platform/messages.h"
+#include "engine/stage_hooks.h"
+#include "engine/sound_hooks.h"
+#include "model/core_file.h"
+#include "model/screen_settings.h"
+#include "engine/draw_texts.h"
+#include "model/random.h"
+#include "platform/drives.h"
+
+using namespace draw_texts;
+
+namespace {
+
+constexpr int kPrizePictureMaxSide = 700;
+
+QObject* Owner() { return App().mainWindow; }
+int Inform(const QString& text, unsigned flags) { return ShowMessage(Owner(), text, App().title, flags); }
+
+SystemTime Now() { return DrawEnv().now ? DrawEnv().now() : LocalTimeNow(); }
+
+uint32_t Pick(uint32_t bound) { return UniformBelow(*App().rng, bound); }
+
+QString AwardName(int index) { return FixedText(App().awards[static_cast<std::size_t>(index)].name); }
+
+bool ValidAward(int index) { return index >= 0 && index < static_cast<int>(App().awards.size()); }
+
+// Whether the current award has all its winners (an award that no longer
+// exists counts as complete, so the next press moves on).
+bool CurrentAwardComplete() {
+    const int index = App().draw.currentAward;
+    if (!ValidAward(index)) return true;
+    return CountInList(App().draw.winners, AwardName(index)) >= App().awards[std::size_t(index)].quota;
+}
+
+void PrepareSounds() {
+    if (ChannelSoundOn(Channel::Stop)) PrepareChannel(Channel::Stop);
+    if (ChannelSoundOn(Channel::Roll)) PrepareChannel(Channel::Roll);
+}
+
+void StopRollTimers() {
+    KillStageTimer(kTimerRollTick);
+    KillStageTimer(kTimerRollSound);
+}
+
+void ShowAllAwardsDrawn() {
+    ShowDialogMessage(Owner(), kDialogAllAwardsDrawn, kAllDrawnLine1 + u'\n' + kAllDrawnLine2, kAllDrawnCaption,
+                      MB_ICONINFORMATION);
+}
+
+void ShowUnlockFirst() {
+    ShowDialogMessage(Owner(), kDialogUnlockFirst, kUnlockLine1 + u'\n' + kUnlockLine2, kAntiMisPressCaption,
+                      MB_ICONINFORMATION);
+}
+
+void ShowRollTooShort(int seconds) {
+    ShowDialogMessage(Owner(), kDialogRollTooShort, kTooShortLine1 + u'\n' + TooShortLine2(seconds),
+                      kAntiMisPressCaption, MB_ICONINFORMATION);
+}
+
+bool AskQuotaAboveParticipants() {
+    return ShowDialogMessage(Owner(), kDialogQuotaAboveParticipants, QuotaAboveParticipantsText(), kQuotaCaption,
+                             MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+}
+
+bool OnRemovableDrive() {
+    const QString folder = App().paths.programFolder;
+    return DrawEnv().onRemovableDrive ? DrawEnv().onRemovableDrive(folder) : IsOnRemovableDrive(folder);
+}
+
+void ShowSaveError(const QString& text) {
+    if (text.contains(QStringLiteral("新复制的软件")))
+        ShowWideMessage(Owner(), text, App().title, MB_ICONERROR, 260);
+    else
+        ShowMessage(Owner(), text, App().title, MB_ICONERROR);
+}
+
+void RepaintRollArea() {
+    RebuildStatic();
+    RebuildDynamic();
+    Present();
+}
+
+}  // namespace
+
+DrawEnvironment& DrawEnv() {
+    static DrawEnvironment env;
+    return env;
+}
+
+
+int ElapsedWholeSeconds(const SystemTime& from, const SystemTime& to) {
+    auto toDateTime = [](const SystemTime& t) {
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.milliseconds));
+    };
+    const QDateTime a = toDateTime(from), b = toDateTime(to);
+    // An unreadable start time never holds a roll back.
+    if (!a.isValid() || !b.isValid()) return INT32_MAX;
+    const qint64 seconds = std::abs(a.msecsTo(b)) / 1000;
+    return static_cast<int>(std::min<qint64>(seconds, INT32_MAX));
+}
+
+QString RepeatWinningHelpText(bool eventRunning) {
+    return kRepeatWinBody + (eventRunning ? kRepeatWinEndRunning : kRepeatWinEndIdle);
+}
+
+QString QuotaAboveParticipantsText() {
+    return kQuotaLine1 + u'\n' + kQuotaLine2 + u'\n' + kQuotaLine3;
+}
+
+void LoadPrizePicture(int awardIndex) {
+    Application& app = App();
+    app.prizePicture = QImage();
+    if (!ValidAward(awardIndex)) return;
+    const QString name = FixedText(app.awards[std::size_t(awardIndex)].prizePicture);
+    if (name.isEmpty()) return;
+    QImageReader reader(app.paths.prizePictures + u'/' + name);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull()) return;
+    if (std::max(picture.width(), picture.height()) > kPrizePictureMaxSide)
+        picture = picture.scaled(kPrizePictureMaxSide, kPrizePictureMaxSide, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+    app.prizePicture = picture;
+}
+
+void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count) {
+    std::unordered_multimap<uint32_t, int> pending;  // hash -> index of a winner still to remove
+    pending.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) pending.emplace(winners[i].textHash, i);
+    auto keep = pool.begin();
+    for (auto it = pool.begin(); it != pool.end(); ++it) {
+        bool drop = false;
+        if (!pending.empty()) {
+            auto [first, last] = pending.equal_range(it->textHash);
+            for (auto p = first; p != last; ++p) {
+                if (SameEntry(*it, winners[p->second])) {
+                    pending.erase(p);
+                    drop = true;
+                    break;
+                }
+            }
+        }
+        if (drop) continue;
+        if (keep != it) *keep = *it;
+        ++keep;
+    }
+    pool.erase(keep, pool.end());
+}
+
+void RebuildCandidates() {
+    DrawState& draw = App().draw;
+    draw.candidates = draw.pool;
+    ShuffleEntries(draw.candidates, Pick);
+}
+
+void StartEvent() {
+    Application& app = App();
+    if (app.eventStarted) return;
+    if (app.participants.empty()) {
+        Inform(kEmptyParticipants, MB_ICONINFORMATION);
+        return;
+    }
+    if (app.awards.empty()) {
+        Inform(kNoAwards, MB_ICONINFORMATION);
+        return;
+    }
+    const bool heavy = app.listSettings.photoMode != 0 || app.participants.size() > 500;
+    if (heavy && OnRemovableDrive() &&
+        Inform(kRemovableDrive, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+    qint64 totalQuota = 0;
+    for (const Award& award : app.awards) totalQuota += award.quota;
+    const int participantCount = static_cast<int>(app.participants.size());
+    if (totalQuota > participantCount && !AskQuotaAboveParticipants()) return;
+
+    app.eventStarted = 1;
+    app.rolling = 0;
+    app.rollLocked = 1;
+    LoadPrizePicture(0);
+    PreparePhotoCache();
+
+    DrawState& draw = app.draw;
+    draw.currentAward = 0;
+    draw.batchCount = 0;
+    draw.pool = app.participants;
+    draw.startTime = Now();
+    draw.windowModeRecorded = static_cast<uint32_t>(app.windowMode);
+    draw.listChanges = 0;
+    draw.participantsAtStart = static_cast<uint32_t>(app.participants.size());
+    draw.canvasWidthRecorded = draw.canvasHeightRecorded = 0;
+
+    RebuildCandidates();
+    DiscardRollLayout();
+    RepaintAll();
+    PrepareSounds();
+}
+
+void RollOrNext() {
+    Application& app = App();
+    if (!app.eventStarted || app.rolling) return;
+    DrawState& draw = app.draw;
+    PauseChannel(Channel::Stop, true);
+
+    const bool complete = CurrentAwardComplete();
+    int next = -1;
+    if (complete) {
+        next = NextOpenAward(app.awards, draw.winners);
+        if (next < 0) {
+            ShowAllAwardsDrawn();
+            return;
+        }
+    }
+    if (app.antiMisPress.unlockFirst && app.rollLocked) {
+        ShowUnlockFirst();
+        return;
+    }
+    if (complete) {
+        draw.currentAward = next;
+        draw.batchCount = 0;
+        app.rollLocked = 1;
+        LoadPrizePicture(next);
+        RebuildCandidates();
+        DiscardRollLayout();
+        RepaintAll();
+        return;
+    }
+
+    const Award& award = app.awards[std::size_t(draw.currentAward)];
+    if (draw.candidates.empty()) {
+        if (draw.pool.empty()) {
+            Inform(kNobodyLeft, MB_ICONWARNING);
+            return;
+        }
+        if (award.whiteOnly) {
+            Inform(kWhiteListEmpty, MB_ICONWARNING);
+            return;
+        }
+    }
+
+    draw.batch.fill(ParticipantEntry{});
+    draw.slotAbandoned.fill(0);
+    draw.slotWithdrawn.fill(0);
+    app.rolling = 1;
+    const int open = award.quota - CountInList(draw.winners, AwardName(draw.currentAward));
+    const int size = static_cast<int>(std::min<std::size_t>(draw.candidates.size(), kMaxBatch));
+    draw.batchCount = std::clamp(std::min({open, award.perDraw, size}), 0, kMaxBatch);
+    app.rollStartTime = Now();
+    DiscardRollLayout();
+    StartStageTimer(kTimerRollTick, RollTimerPeriodMs());
+    // The 5 ms loop-and-fade timer runs only while a roll sound plays.
+    if (ChannelSoundOn(Channel::Roll)) {
+        PlayChannel(Channel::Roll, true);
+        StartStageTimer(kTimerRollSound, kSoundTimerPeriod);
+    }
+    RebuildStatic();
+    RollTick();
+}
+
+void RollTick() {
+    Application& app = App();
+    if (!app.eventStarted || !app.rolling) return;
+    DrawState& draw = app.draw;
+    const int count = std::min<int>(draw.batchCount, static_cast<int>(draw.candidates.size()));
+    DrawBatch(draw.candidates, count, draw.batch.data(), Pick);
+    RebuildDynamic();
+    Present();
+}
+
+void StopAndDraw() {
+    Application& app = App();
+    if (!app.eventStarted || !app.rolling) return;
+    DrawState& draw = app.draw;
+    const AntiMisPress& guard = app.antiMisPress;
+    if (guard.minRollOn && ElapsedWholeSeconds(app.rollStartTime, Now()) < guard.minRollSeconds) {
+        ShowRollTooShort(guard.minRollSeconds);
+        return;
+    }
+
+    app.rolling = 0;
+    app.rollLocked = 1;
+    StopRollTimers();
+    DrawState snapshot = CopyDrawState(draw);
+
+    const QString name = AwardName(draw.currentAward);
+    if (draw.currentAward == 0 && CountInList(draw.winners, name) == 0) {
+        draw.windowModeRecorded = static_cast<uint32_t>(app.windowMode);
+        draw.canvasWidthRecorded = static_cast<uint32_t>(app.mainScreen.canvasWidth);
+        draw.canvasHeightRecorded = static_cast<uint32_t>(app.mainScreen.canvasHeight);
+    }
+    // The batch is normally the tail of the candidates; if something rebuilt
+    // them since the last tick, rebuild again rather than drop the wrong people.
+    const std::size_t n = draw.candidates.size();
+    bool tailIsBatch = n >= std::size_t(draw.batchCount);
+    for (int i = 0; tailIsBatch && i < draw.batchCount; ++i)
+        tailIsBatch = SameEntry(draw.candidates[n - std::size_t(draw.batchCount) + std::size_t(i)],
+                                draw.batch[std::size_t(i)]);
+    for (int i = 0; i < draw.batchCount; ++i) {
+        AddWinner(draw.winners, name, draw.batch[std::size_t(i)]);
+        if (tailIsBatch) draw.candidates.pop_back();
+    }
+    RemoveWinnersFromPool(draw.pool, draw.batch.data(), draw.batchCount);
+    if (!tailIsBatch) RebuildCandidates();
+    if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
+    PauseChannel(Channel::Roll, false);
+
+    QString errorText;
+    if (SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, draw, kSaveStop, &errorText)) {
+        RepaintRollArea();
+        return;
+    }
+    // Nothing reached the disk: nobody of this batch has won.
+    draw = std::move(snapshot);
+    draw.batchCount = 0;
+    RepaintRollArea();
+    ShowSaveError(errorText);
+}
+
+void CancelRoll() {
+    Application& app = App();
+    if (!app.eventStarted || !app.rolling) return;
+    app.rolling = 0;
+    app.rollLocked = 1;
+    StopRollTimers();
+    app.draw.batchCount = 0;
+    RepaintRollArea();
+    PauseChannel(Channel::Roll, true);
+}
+
+void EndEvent() {
+    Application& app = App();
+    if (!app.eventStarted) return;
+    const bool hasResults = CountInList(app.draw.winners, QString()) > 0 ||
+                            CountInList(app.draw.abandoned, QString()) > 0;
+    if (hasResults) {
+        if (Inform(kEndConfirm1, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return;
+        if (Inform(kEndConfirm2, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+    }
+    if (app.rolling) CancelRoll();
+    PauseChannel(Channel::Stop, true);
+
+    std::vector<Award> awards = app.awards;
+    for (Award& award : awards) award.createdFlag = 0;
+    DrawState empty;
+    ResetDrawState(empty);
+    if (!SaveCoreData(Owner(), app.listSettings, app.participants, awards, empty, kSaveEndEvent)) return;
+
+    app.eventStarted = 0;
+    StopChannel(Channel::Roll);
+    StopChannel(Channel::Stop);
+    ReleasePhotoCache();
+    app.awards = std::move(awards);
+    ResetDrawState(app.draw);
+    app.prizePicture = QImage();
+    DiscardRollLayout();
+    RepaintAll();
+}
+
+void ResumeEvent() {
+    Application& app = App();
+    if (!app.eventStarted) return;
+    app.rolling = 0;
+    app.rollLocked = 1;
+    LoadPrizePicture(app.draw.currentAward);
+    RebuildCandidates();
+    DiscardRollLayout();
+    PreparePhotoCache();
+    PrepareChannel(Channel::Stop);
+    PrepareChannel(Channel::Roll);
+}
+
+bool UnlockRoll() {
+    Application& app = App();
+    if (!app.eventStarted || !app.rollLocked) return false;
+    app.rollLocked = 0;
+    if (!app.playWinnersShown && !app.playParticipantsShown) RepaintRollArea();
+    return true;
+}
+
+void ClearAwardLists() {
+    Application& app = App();
+    bool changed = false;
+    for (Award& award : app.awards) {
+        changed = changed || !award.whiteList.empty() || !award.blackList.empty() ||
+                  !award.chanceList.empty() || award.whiteOnly;
+        award.whiteList.clear();
+        award.blackList.clear();
+        award.chanceList.clear();
+        award.whiteOnly = 0;
+    }
+    if (!changed) return;
+    if (app.eventStarted) {
+        RebuildCandidates();
+        if (app.rolling) RollTick();
+    }
+    QString errorText;  // the writer's own message is replaced by ours
+    if (!SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, app.draw,
+                      kClearAwardLists, &errorText))
+        Inform(kClearListsFailed, MB_ICONWARNING);
+}
+
+void RestartRollTimer() {
+    if (App().eventStarted && App().rolling)
+        StartStageTimer(kTimerRollTick, RollTimerPeriodMs());
+}

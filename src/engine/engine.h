@@ -1,0 +1,86 @@
+// The draw engine: an event from its start to its end, award by award, roll
+// by roll. It never paints: it changes App().draw and the flags, and calls the
+// stage hooks and the sound channels.
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "model/records.h"
+
+// The prompts of the draw go through ShowDialogMessage with these dialog
+// ids; the shell's presenter shows them as the draw's own dialogs.
+constexpr int kDialogQuotaAboveParticipants = 446;
+constexpr int kDialogAllAwardsDrawn = 447;
+constexpr int kDialogRollTooShort = 440;
+constexpr int kDialogUnlockFirst = 441;
+
+struct DrawEnvironment {
+    std::function<SystemTime()> now;                          // empty: the local time
+    std::function<bool(const QString& folder)> onRemovableDrive;  // empty: the platform test
+};
+
+DrawEnvironment& DrawEnv();
+
+// Commands of the stage.
+void StartEvent();
+void RollOrNext();
+void StopAndDraw();
+void CancelRoll();
+void EndEvent();
+// Timer 1005.
+void RollTick();
+// candidates = pool, shuffled.
+void RebuildCandidates();
+// Start-up found an unfinished event in the core data file.
+void ResumeEvent();
+// Ctrl+G: clears the anti-mis-press lock while an event runs. True when cleared.
+bool UnlockRoll();
+// Ctrl+Alt+C: empties every award's white, black and increased-chance list.
+void ClearAwardLists();
+// The rolling speed changed during a roll: timer 1005 restarts with the new period.
+void RestartRollTimer();
+
+constexpr int kSoundTimerPeriod = 5;
+// Whole seconds between two local times, as an absolute value.
+int ElapsedWholeSeconds(const SystemTime& from, const SystemTime& to);
+// The current award's prize picture, longest side at most 700 pixels.
+void LoadPrizePicture(int awardIndex);
+// The help text behind the "想重复中奖?" link.
+QString RepeatWinningHelpText(bool eventRunning);
+// The message shown for dialog 446 when no dialog is installed.
+QString QuotaAboveParticipantsText();
+
+// Removes the first match of each of count entries from the pool, in one
+// pass that keeps the pool's order (removing them one by one would shift the
+// records behind each of them: seconds at 80,000 entries and 500 winners).
+void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count);
+
+// Fisher–Yates: for i = 1 … n−1 swap element i with element j, j uniform in 0 … i.
+template <class Pick>
+void ShuffleEntries(EntryList& list, Pick&& pick) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const std::size_t j = pick(static_cast<uint32_t>(i + 1));
+        if (j != i) std::swap(list[i], list[j]);
+    }
+}
+
+// One fresh draw of count distinct candidates (count ≤ candidates.size()).
+// Each pick is swapped to the back instead of shifted there, so a draw costs
+// O(count) whatever the size of the pool. Picks fill the batch from its last
+// slot down, which leaves the tail of candidates equal to batch[0 … count−1]
+// in order; the batch is still a uniformly random ordered sample.
+template <class Pick>
+void DrawBatch(EntryList& candidates, int count, ParticipantEntry* batch, Pick&& pick) {
+    const std::size_t n = candidates.size();
+    for (int i = 0; i < count; ++i) {
+        const std::size_t last = n - 1 - static_cast<std::size_t>(i);
+        const std::size_t k = pick(static_cast<uint32_t>(last + 1));
+        if (k != last) std::swap(candidates[k], candidates[last]);
+        batch[count - 1 - i] = candidates[last];
+    }
+}

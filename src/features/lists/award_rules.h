@@ -1,0 +1,61 @@
+// What an award may hold, decided without a window: the field checks of the
+// add, modify and mid-event dialogs, the name-character test shared by every
+// importer, and where mid-event awards are inserted.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "model/records.h"
+#include "features/lists/field_check.h"
+
+constexpr int kMaxAwardName = 47;
+constexpr int kMaxPrizePicture = 63;
+
+// Control ids of the award fields (dialogs 133, 134, 391, 393).
+enum AwardControl : int {
+    kAwardName = 1022,
+    kAwardQuota = 1023,
+    kAwardPerDraw = 1024,
+    kAwardPrizeName = 1026,
+    kAwardPicture = 1027,
+    kAwardColumns = 2025,
+    kAwardFontSize = 2026,
+};
+
+// 1 = usable as a file name, 0 = empty or a character Windows refuses in file
+// names (or a leading space, or a trailing space or full stop), -1 = a control
+// character. The first offending character decides.
+int CheckNameChars(const QString& text);
+
+// True for a control character (the C0 and C1 ranges and DEL).
+bool IsControlChar(QChar c);
+bool HasControlChar(const QString& text);
+
+
+// Raw texts of the fields as typed.
+struct AwardFields {
+    QString name;
+    QString quota;
+    QString perDraw;
+    QString prizeName;
+    QString prizePicture;
+    QString columns;
+    QString fontSize;
+};
+
+// Runs every test of the add/modify dialogs in order. On success fills the
+// award's name, quota, perDraw, prizeName, prizePicture, columns and fontSize
+// (nothing else). editedIndex is the row being modified (it does not clash
+// with itself), or -1 when adding.
+FieldError CheckAwardFields(const AwardFields& fields, const std::vector<Award>& awards, int editedIndex,
+                            Award* out);
+
+// The mid-event column/font-size change for an award drawing perDraw per stop.
+FieldError CheckColumnsAndFontSize(const QString& columnsText, const QString& fontSizeText, int perDraw,
+                                   int* columns, int* fontSize);
+
+// Where awards added during an event go: before the current award while it is
+// still open, after it once it is complete.
+int MidEventInsertIndex(const std::vector<Award>& awards, const DrawState& draw);

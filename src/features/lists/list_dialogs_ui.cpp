@@ -1,0 +1,194 @@
+#include "features/lists/list_dialogs_ui.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "model/application.h"
+#include "platform/hyperlink_ui.h"
+#include "platform/messages.h"
+
+namespace {
+
+const QString kSupermarketHelp = QStringLiteral(
+    "超市模式：滚动的是奖品，而不是人。\n\n"
+    "用 {生成号码、座号} 加前缀生成名单，例如 手机01、手机02、手机03…，"
+    "每条名单就是一份奖品，抽中哪条就得哪份奖品。");
+
+QDialog* LinesDialog(QWidget* owner, int dialogId, const QString& title, const QString& caption,
+                     const QStringList& lines) {
+    auto* dialog = new QDialog(owner);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(MakeLabel(dialog, caption));
+    auto* box = new QPlainTextEdit(dialog);
+    box->setObjectName(QStringLiteral("lines"));
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setPlainText(lines.join(u'\n'));
+    box->setMinimumSize(420, 260);
+    layout->addWidget(box, 1);
+    return dialog;
+}
+
+void AddCloseButton(QDialog* dialog) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    QPushButton* close = MakeButton(dialog, IDCANCEL, QStringLiteral("关闭"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(close);
+    static_cast<QVBoxLayout*>(dialog->layout())->addLayout(row);
+}
+
+}  // namespace
+
+int Warn(QWidget* owner, const QString& text) { return ShowMessage(owner, text, App().title, MB_ICONWARNING); }
+
+void Inform(QWidget* owner, const QString& text) { ShowMessage(owner, text, App().title, MB_ICONINFORMATION); }
+
+bool AskYesNo(QWidget* owner, const QString& text, bool defaultNo, bool warning) {
+    const unsigned flags = MB_YESNO | (warning ? MB_ICONWARNING : MB_ICONQUESTION) | (defaultNo ? MB_DEFBUTTON2 : 0);
+    return ShowMessage(owner, text, App().title, flags) == IDYES;
+}
+
+void ShowFieldError(QWidget* dialog, const FieldError& error) {
+    Warn(dialog, error.message);
+    QWidget* field = Control(dialog, error.control);
+    if (!field) return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+    else if (auto* editable = field->findChild<QLineEdit*>()) editable->selectAll();  // combo box
+}
+
+QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int id) {
+    auto* label = new QLabel(text, parent);
+    if (id) label->setObjectName(QString::number(id));
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, int id, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::number(id));
+    return edit;
+}
+
+QLabel* MakeActionLink(QWidget* parent, int id, const QString& text, std::function<void()> action) {
+    QLabel* label = MakeLabel(parent, text, id);
+    auto* link = new CHyperLink(label);
+    link->Attach(label, true);
+    QObject::connect(link, &CHyperLink::clicked, parent, std::move(action));
+    return label;
+}
+
+QLabel* MakeInfoLink(QWidget* parent, int id, const QString& text, const QString& info) {
+    return MakeActionLink(parent, id, text, [parent, info] { Inform(parent, info); });
+}
+
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QString& cancelText) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    QPushButton* ok = MakeButton(dialog, IDOK, okText);
+    ok->setDefault(true);
+    QPushButton* cancel = MakeButton(dialog, IDCANCEL, cancelText);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
+ImportProgressDialog::ImportProgressDialog(QWidget* owner, int dialogId, std::function<bool()> finished,
+                                           std::function<int()> percent, std::function<void()> cancel)
+    : QDialog(owner), finished_(std::move(finished)), percent_(std::move(percent)), cancel_(std::move(cancel)) {
+    setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+    setWindowTitle(QStringLiteral("导入..."));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeLabel(this, QStringLiteral("导入，正在分析")));
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->setMinimumWidth(300);
+    layout->addWidget(bar_);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    QPushButton* cancelButton = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+    connect(cancelButton, &QPushButton::clicked, this, &ImportProgressDialog::reject);
+    row->addWidget(cancelButton);
+    layout->addLayout(row);
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("1009"));
+    timer_->setInterval(250);
+    connect(timer_, &QTimer::timeout, this, &ImportProgressDialog::Poll);
+    timer_->start();
+}
+
+void ImportProgressDialog::Poll() {
+    bar_->setValue(percent_());
+    if (finished_()) {
+        timer_->stop();
+        accept();
+    }
+}
+
+void ImportProgressDialog::reject() {
+    // The worker stops at its next line; the timer closes the dialog then.
+    cancel_();
+}
+
+void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const QString& text) {
+    QDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    QLabel* label = MakeLabel(&dialog, text);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    AddCloseButton(&dialog);
+    dialog.exec();
+}
+
+void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogId) {
+    QDialog* dialog = LinesDialog(owner, dialogId, QStringLiteral("已去掉的重复行"), QStringLiteral("已去掉的重复行："), lines);
+    auto* layout = static_cast<QVBoxLayout*>(dialog->layout());
+    layout->insertWidget(1, MakeLabel(dialog, QStringLiteral("(如需重复 - 可加序号,例如,超市模式,滚动的是奖品)")));
+    auto* row = new QHBoxLayout;
+    row->addWidget(MakeLabel(dialog, QStringLiteral("共去掉 %1 行").arg(lines.size()), 1));
+    row->addStretch(1);
+    row->addWidget(MakeInfoLink(dialog, 2, QStringLiteral("超市模式详情"), kSupermarketHelp));
+    layout->addLayout(row);
+    AddCloseButton(dialog);
+    dialog->exec();
+}
+
+void ShowOverlongEntries(QWidget* owner, const QStringList& lines) {
+    QDialog* dialog = LinesDialog(owner, 397, QStringLiteral(" 长度参差不齐"),
+                                  QStringLiteral("长度参差不齐, 按最长的计算字号!"), lines);
+    static_cast<QVBoxLayout*>(dialog->layout())
+        ->addWidget(MakeLabel(dialog, QStringLiteral("建议 - 对较长的名单 (或其中的列) 进行简化")));
+    AddCloseButton(dialog);
+    dialog->exec();
+}
+
+void ShowRejectedLines(QWidget* owner, const QStringList& lines, int allowedColumns) {
+    QDialog* dialog = LinesDialog(owner, 431, QStringLiteral("导入失败"),
+                                  QStringLiteral("以下各行超出之前的列数 (最多 %1 列，包括空列在内)：").arg(allowedColumns),
+                                  lines);
+    AddCloseButton(dialog);
+    dialog->exec();
+}

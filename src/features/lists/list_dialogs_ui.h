@@ -1,0 +1,89 @@
+// Pieces the list and award dialogs share: prompts with the program's
+// caption, focusing a refused field, the progress dialog of the import
+// workers, the read-only line-list dialogs (dropped duplicates, uneven
+// lengths, rejected lines) and small builders for labelled controls.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "features/lists/field_check.h"
+#include "features/lists/import_worker.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// ShowMessage with the program's title as caption.
+int Warn(QWidget* owner, const QString& text);
+void Inform(QWidget* owner, const QString& text);
+bool AskYesNo(QWidget* owner, const QString& text, bool defaultNo = false, bool warning = false);
+
+// Shows a refusal and puts the focus, with its text selected, on the field.
+void ShowFieldError(QWidget* dialog, const FieldError& error);
+// The dialog's child named by its control id (nullptr when absent).
+template <class T = QWidget>
+T* Control(QWidget* dialog, int id) {
+    return dialog->findChild<T*>(QString::number(id));
+}
+
+QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
+QLabel* MakeLabel(QWidget* parent, const QString& text, int id = 0);
+QLineEdit* MakeEdit(QWidget* parent, int id, const QString& text = {});
+// A link label that runs action when clicked.
+QLabel* MakeActionLink(QWidget* parent, int id, const QString& text, std::function<void()> action);
+// A link label that shows an information text when clicked.
+QLabel* MakeInfoLink(QWidget* parent, int id, const QString& text, const QString& info);
+
+// The right-aligned closing row: OK (the default button) and Cancel, wired to
+// the dialog's accept and reject.
+class QHBoxLayout;
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QString& cancelText = QStringLiteral("取消"));
+
+
+// Dialog 470 / 487: the percent bar of a running import and its cancel.
+class ImportProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportProgressDialog(QWidget* owner, int dialogId, std::function<bool()> finished,
+                         std::function<int()> percent, std::function<void()> cancel);
+
+    void reject() override;  // cancels; the dialog ends when the worker has
+
+private:
+    void Poll();
+
+    std::function<bool()> finished_;
+    std::function<int()> percent_;
+    std::function<void()> cancel_;
+    QProgressBar* bar_;
+    QTimer* timer_;
+};
+
+// Runs job on a worker thread behind the progress dialog; returns its result
+// once the worker has ended.
+template <class Result>
+Result RunWithProgress(QWidget* owner, int dialogId, std::function<Result(ImportProgress&)> job, int steps) {
+    ImportWorker<Result> worker;
+    ImportProgressDialog dialog(
+        owner, dialogId, [&worker] { return worker.Finished(); }, [&worker] { return worker.Percent(); },
+        [&worker] { worker.Cancel(); });
+    worker.Start(std::move(job), steps);
+    dialog.exec();
+    return worker.Take();
+}
+
+// A static explanation with a close button (dialogs 344 and 428).
+void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const QString& text);
+
+// Dialog 157 (469 for the number generator): lines dropped as duplicates.
+void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogId = 157);
+// Dialog 397: entries much wider than the rest.
+void ShowOverlongEntries(QWidget* owner, const QStringList& lines);
+// Dialog 431: lines with more columns than the list has.
+void ShowRejectedLines(QWidget* owner, const QStringList& lines, int allowedColumns);

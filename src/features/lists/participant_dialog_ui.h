@@ -1,0 +1,71 @@
+// Dialog 290 "Lotix抽奖 - 参选名单": the participant list's working copy,
+// its importers, sorting, clearing, mid-event additions and saving.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+#include "model/records.h"
+
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QLabel;
+
+void ShowParticipantListDialog(QWidget* owner);
+
+// After the list or the awards changed during an event: fresh candidates and
+// a stage that shows them.
+void RefreshStageAfterListChange();
+
+// The two columns of the list view over the working entries.
+class ParticipantModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ParticipantModel(const ListSettings& settings, const EntryList& entries, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void Reset();
+
+private:
+    const ListSettings& settings_;
+    const EntryList& entries_;
+};
+
+class ParticipantDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ParticipantDialog(QWidget* owner);
+
+    const ListSettings& settings() const { return settings_; }
+    const EntryList& entries() const { return entries_; }
+    bool listChanged() const { return listChanged_; }
+
+    void Reimport();        // 1035
+    void GenerateNumbers(); // 1693
+    void Sort(bool descending);
+    void Shuffle();
+    void Clear();           // 1692
+    void AddMidEvent();     // 2371
+    void Save();            // 1
+    void reject() override; // 2 and closing
+
+private:
+    void Refill();
+    void ListArrived();
+    void ModeClicked(bool photo);
+    void ShowOverlongIfAny();
+    void SetChanged();
+
+    ListSettings settings_;
+    EntryList entries_;
+    bool listChanged_ = false;
+    bool addedMidEvent_ = false;
+    ParticipantModel* model_;
+    QTableView* view_;
+    QRadioButton* textMode_;
+    QRadioButton* photoMode_;
+    QPushButton* save_;
+};

@@ -1,0 +1,317 @@
+#include "features/stage/main_screen.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/application.h"
+#include "model/screen_settings.h"
+
+const QString kLabelStartEvent = QStringLiteral(" 活动开始 ");
+const QString kLabelStopRoll = QStringLiteral(" 停止滚动 ");
+const QString kLabelStartRoll = QStringLiteral(" 开始滚动 ");
+const QString kLabelRollLocked = QStringLiteral(" 滚动 [锁] ");
+const QString kLabelPlayResults = QStringLiteral(" 播放结果 ");
+const QString kLabelNextAward = QStringLiteral(" 下 一 项 ");
+const QString kLabelNextLocked = QStringLiteral(" 下一项/锁 ");
+
+namespace {
+
+// Placeholders of the edit mode, where every area is drawn even when empty.
+const QString kPlaceholderTitle = QStringLiteral("主标题");
+const QString kPlaceholderSubtitle = QStringLiteral("副标题");
+const QString kPlaceholderPrizeName = QStringLiteral("奖品名区");
+const QString kPlaceholderAwardName = QStringLiteral("奖项名区");
+const QString kPlaceholderProgress = QStringLiteral("抽取进度区");
+const QString kPlaceholderRolling = QStringLiteral("滚动区");
+
+const Award* CurrentAward(const Application& app) {
+    const int i = app.draw.currentAward;
+    return i >= 0 && i < int(app.awards.size()) ? &app.awards[size_t(i)] : nullptr;
+}
+
+bool Shown(const MainScreenSettings& s, int area) { return s.shown[area] != 0; }
+
+QRect AreaRect(const MainScreenSettings& s, int area) { return s.areas[area].rect(); }
+
+void CopyLayer(const QImage& from, QImage& to) {
+    if (to.size() != from.size() || to.format() != from.format()) to = QImage(from.size(), from.format());
+    std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
+}
+
+void DrawText(QPainter& p, const QString& text, const FontStyle& style, const QRect& box,
+              TextAlign align) {
+    if (text.isEmpty() || box.width() <= 1 || box.height() <= 1) return;
+    DrawStyledText(p, text, style, box, align, FitFont(text, style, box.width(), box.height()));
+}
+
+// In the edit mode: the area's background restored, its content (or the
+// placeholder) drawn, then a thin outline.
+void EditOutline(QPainter& p, const QRect& r, QSize canvas) {
+    QRect o = r;
+    if (o.right() >= canvas.width() - 1) o.setRight(canvas.width() - 2);
+    if (o.bottom() >= canvas.height() - 1) o.setBottom(canvas.height() - 2);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(o);
+    p.restore();
+}
+
+}  // namespace
+
+// --- decisions ---------------------------------------------------------------
+
+QString ButtonLabel(const ButtonState& st) {
+    if (!st.eventStarted) return kLabelStartEvent;
+    if (st.rolling) return kLabelStopRoll;
+    if (st.drawn < st.quota) return st.locked ? kLabelRollLocked : kLabelStartRoll;
+    if (!st.furtherAward) return kLabelPlayResults;
+    return st.locked ? kLabelNextLocked : kLabelNextAward;
+}
+
+ButtonState ButtonStateOf(const Application& app) {
+    ButtonState st;
+    st.eventStarted = app.eventStarted != 0;
+    st.rolling = app.rolling != 0;
+    if (const Award* award = CurrentAward(app)) {
+        st.drawn = CountInList(app.draw.winners, FixedText(award->name));
+        st.quota = award->quota;
+    }
+    st.furtherAward = NextOpenAward(app.awards, app.draw.winners) >= 0;
+    st.locked = app.antiMisPress.unlockFirst && app.rollLocked;
+    return st;
+}
+
+QString ProgressText(int format, int drawn, int quota) {
+    switch (format) {
+    case 0: return QStringLiteral("已抽取%1名,共%2名").arg(drawn).arg(quota);
+    case 2: return QStringLiteral("已抽取%1名").arg(drawn);
+    case 3: return QStringLiteral("(已抽取%1名)").arg(drawn);
+    case 4: return QStringLiteral("%1/%2").arg(drawn).arg(quota);
+    case 5: return QStringLiteral("(%1/%2)").arg(drawn).arg(quota);
+    default: return QStringLiteral("(已抽取%1名,共%2名)").arg(drawn).arg(quota);
+    }
+}
+
+ButtonFill ButtonFillFor(uint32_t buttonColor, bool hover, bool pressed) {
+    const ButtonShadeSet shades = ButtonShades(buttonColor);
+    const uint32_t base = hover && pressed ? shades.dark : hover || pressed ? shades.light : shades.face;
+    return {base, Saturate(base)};
+}
+
+void LoadMainScreenPictures(const Application& app, MainScreenPictures& pics) {
+    const ScreenBase& b = app.mainScreen.base;
+    const QString bg = FixedText(b.backgroundFile), logo = FixedText(b.logoFile);
+    pics.background.Clear();
+    pics.logo.Clear();
+    if (!bg.isEmpty() && pics.background.LoadFile(app.paths.screenBackgrounds[kMainScreen] + u'/' + bg))
+        pics.background.LimitSize(2500);
+    if (!logo.isEmpty() && pics.logo.LoadFile(app.paths.screenLogos[kMainScreen] + u'/' + logo))
+        pics.logo.LimitSize(500);
+    if (!pics.defaultLogo.IsLoaded()) pics.defaultLogo.LoadResource(BuiltinPicture::DefaultLogo);
+    if (!pics.prizePlaceholder.IsLoaded()) pics.prizePlaceholder.LoadResource(BuiltinPicture::PrizePlaceholder);
+    if (!pics.missingPicture.IsLoaded()) pics.missingPicture.LoadResource(BuiltinPicture::MissingPicture);
+    if (!pics.placeholderPhoto.IsLoaded()) pics.placeholderPhoto.LoadResource(BuiltinPicture::PlaceholderPhoto);
+}
+
+// --- layers ------------------------------------------------------------------
+
+void MainScreen::SetSize(QSize size) {
+    if (size == size_) return;
+    size_ = size;
+    background_ = static_ = dynamic_ = QImage();
+    backgroundValid_ = staticValid_ = dynamicValid_ = false;
+    roll_.valid = false;
+}
+
+void MainScreen::RebuildBackground(const Application& app) {
+    if (size_.isEmpty()) return;
+    const ScreenBase& b = app.mainScreen.base;
+    if (background_.size() != size_) background_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
+    background_.fill(ToQColor(b.backgroundColor));
+    QPainter p(&background_);
+    SetStageRenderHints(p);
+    if (pictures_.background.IsLoaded())
+        DrawPicture(p, pictures_.background, QRect(QPoint(0, 0), size_), 0, TextAlign{}, true, nullptr);
+    if (b.frameShown)
+        FillFrame(p, b.frame.rect(), b.frameColor, std::clamp<int>(b.frameAlpha, 0, 255), b.frameBorder);
+    backgroundValid_ = true;
+    staticValid_ = dynamicValid_ = false;
+}
+
+void MainScreen::RebuildStatic(const Application& app) {
+    if (size_.isEmpty()) return;
+    if (!backgroundValid_) RebuildBackground(app);
+    CopyLayer(background_, static_);
+    const MainScreenSettings& s = app.mainScreen;
+    const ScreenBase& b = s.base;
+    const bool edit = app.editMode != 0;
+    const bool started = app.eventStarted != 0;
+    const Award* award = started ? CurrentAward(app) : nullptr;
+    QPainter p(&static_);
+    SetStageRenderHints(p);
+    auto outline = [&](int area) {
+        if (edit) EditOutline(p, AreaRect(s, area), size_);
+    };
+    // In the edit mode areas may overlap while being placed: each starts
+    // from a clean background so its own outline and content stay legible.
+    auto restore = [&](int area) {
+        if (!edit) return;
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(AreaRect(s, area).topLeft(), background_, AreaRect(s, area) & background_.rect());
+        p.restore();
+    };
+    auto text = [&](int area, const QString& value, const QString& placeholder, const FontStyle& style,
+                    TextAlign align) {
+        if (!Shown(s, area)) return;
+        restore(area);
+        DrawText(p, value.isEmpty() && edit ? placeholder : value, style, AreaRect(s, area), align);
+        outline(area);
+    };
+
+    if (Shown(s, kAreaLogo)) {
+        restore(kAreaLogo);
+        const Picture& logo = pictures_.logo.IsLoaded() ? pictures_.logo : pictures_.defaultLogo;
+        DrawPicture(p, logo, AreaRect(s, kAreaLogo), 2.5, b.logoAlign, false, &b.logoBorder);
+        outline(kAreaLogo);
+    }
+    text(kAreaTitle, FixedText(b.titleText), kPlaceholderTitle, b.titleStyle, b.titleAlign);
+    text(kAreaSubtitle, FixedText(b.subtitleText), kPlaceholderSubtitle, b.subtitleStyle, b.subtitleAlign);
+    if (Shown(s, kAreaPrizePicture)) {
+        restore(kAreaPrizePicture);
+        const Picture* pic = nullptr;
+        Picture prize;
+        if (award && !app.prizePicture.isNull()) {
+            prize.image = app.prizePicture;
+            prize.width = prize.image.width();
+            prize.height = prize.image.height();
+            pic = &prize;
+        } else if (award && award->prizePicture[0] != 0) {
+            pic = &pictures_.missingPicture;
+        } else if (edit) {
+            pic = &pictures_.prizePlaceholder;
+        }
+        if (pic && pic->IsLoaded())
+            DrawPicture(p, *pic, AreaRect(s, kAreaPrizePicture), 2.5, s.prizePictureAlign, false,
+                        &s.prizePictureBorder);
+        outline(kAreaPrizePicture);
+    }
+    text(kAreaPrizeName, award ? FixedText(award->prizeName) : QString(), kPlaceholderPrizeName,
+         s.prizeStyle, s.prizeAlign);
+    text(kAreaAwardName, award ? FixedText(award->name) : QString(), kPlaceholderAwardName, s.awardStyle,
+         s.awardAlign);
+    QString progress;
+    if (award) {
+        progress = ProgressText(s.progressFormat, CountInList(app.draw.winners, FixedText(award->name)),
+                                award->quota);
+    }
+    text(kAreaProgress, progress, kPlaceholderProgress, s.progressStyle, s.progressAlign);
+    if (ButtonInStatic(app)) DrawButton(p, app);
+    staticValid_ = true;
+    dynamicValid_ = false;
+}
+
+void MainScreen::RebuildDynamic(const Application& app) {
+    if (size_.isEmpty()) return;
+    if (!staticValid_) RebuildStatic(app);
+    CopyLayer(static_, dynamic_);
+    const MainScreenSettings& s = app.mainScreen;
+    QPainter p(&dynamic_);
+    SetStageRenderHints(p);
+    if (Shown(s, kAreaRolling)) {
+        const QRect area = AreaRect(s, kAreaRolling);
+        if (app.editMode && (!app.eventStarted || app.draw.batchCount <= 0)) {
+            DrawText(p, kPlaceholderRolling, s.rollingStyle, area, s.rollingAlign);
+        } else {
+            RollPictures pics;
+            pics.placeholderPhoto = &pictures_.placeholderPhoto;
+            pics.photoFolder = app.paths.photos;
+            pics.cache = photos_.prepared() ? &photos_ : nullptr;
+            DrawRollingArea(p, app, roll_, area, pics, blink_);
+        }
+        if (app.editMode) EditOutline(p, area, size_);
+    }
+    if (!ButtonInStatic(app)) DrawButton(p, app);
+    if (app.editMode && Shown(s, kAreaButton)) EditOutline(p, AreaRect(s, kAreaButton), size_);
+    dynamicValid_ = true;
+}
+
+void MainScreen::RebuildAll(const Application& app) {
+    RebuildBackground(app);
+    RebuildStatic(app);
+    RebuildDynamic(app);
+}
+
+void MainScreen::EnsureLayers(const Application& app) {
+    if (!backgroundValid_) RebuildBackground(app);
+    if (!staticValid_) RebuildStatic(app);
+    if (!dynamicValid_) RebuildDynamic(app);
+}
+
+void MainScreen::Present(QPainter& painter, const Application& app) {
+    EnsureLayers(app);
+    if (!dynamic_.isNull()) painter.drawImage(QPoint(0, 0), dynamic_);
+}
+
+// --- the draw button -----------------------------------------------------------
+
+bool MainScreen::SetButtonMouse(bool hover, bool pressed) {
+    if (hover == hover_ && pressed == pressed_) return false;
+    hover_ = hover;
+    pressed_ = pressed;
+    return true;
+}
+
+void MainScreen::RefreshButton(const Application& app) {
+    if (ButtonInStatic(app)) RebuildStatic(app);
+    RebuildDynamic(app);
+}
+
+QRect MainScreen::ButtonRect(const Application& app) const {
+    const MainScreenSettings& s = app.mainScreen;
+    return Shown(s, kAreaButton) ? AreaRect(s, kAreaButton) : QRect();
+}
+
+bool MainScreen::ButtonInStatic(const Application& app) const {
+    const MainScreenSettings& s = app.mainScreen;
+    return app.rolling && !app.editMode &&
+           !AreaRect(s, kAreaButton).intersects(AreaRect(s, kAreaRolling));
+}
+
+void MainScreen::DrawButton(QPainter& p, const Application& app) {
+    const MainScreenSettings& s = app.mainScreen;
+    if (!Shown(s, kAreaButton)) return;
+    const QRect r = AreaRect(s, kAreaButton);
+    if (r.width() <= 1 || r.height() <= 1) return;
+    const int side = std::min(r.width(), r.height());
+    const QRectF shape = QRectF(r).adjusted(-1, -1, 1, 1);
+    QPainterPath path;
+    if (s.buttonBorder.enabled) AddRoundedRect(path, shape, CornerRadius(s.buttonBorder, side));
+    else path.addRect(shape);
+    const ButtonFill fill = ButtonFillFor(s.buttonColor, hover_, pressed_);
+    QLinearGradient gradient(shape.topLeft(), shape.bottomLeft());
+    gradient.setColorAt(0, ToQColor(fill.top));
+    gradient.setColorAt(1, ToQColor(fill.bottom));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillPath(path, gradient);
+    const int pen = BorderWidth(s.buttonBorder, side);
+    if (pen >= 1)
+        p.strokePath(path, QPen(ToQColor(s.buttonBorder.color), pen, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.restore();
+
+    const QString label = ButtonLabel(ButtonStateOf(app));
+    const FittedFont font = FitFont(label, s.buttonStyle, r.width() * 0.95, r.height() * 0.65);
+    QRect box = r;
+    if (hover_ && pressed_) {
+        const double pixels = font.font.pixelSize() > 0 ? font.font.pixelSize() : font.font.pointSizeF() * 96 / 72;
+        const double k = std::max(1.0, 0.065 * pixels);
+        box.translate(int(std::lround(1.35 * k)), int(std::lround(k)));
+    }
+    DrawStyledText(p, label, s.buttonStyle, box, TextAlign{kAlignCenter, kAlignMiddle}, font, true);
+}

@@ -1,0 +1,99 @@
+// The stage window's main screen: layers kept by MainScreen, the draw
+// engine's hooks, and the mouse on the draw button.
+#include "features/stage/main_screen_ui.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "model/application.h"
+#include "model/commands.h"
+#include "engine/stage_hooks.h"
+#include "features/stage/main_screen.h"
+#include "model/screen_settings.h"
+#include "features/stage/stage_render_ui.h"
+
+MainScreen& StageMainScreen() {
+    static MainScreen screen;
+    return screen;
+}
+
+static bool MainScreenOnShow() {
+    return HasApp() && !App().playWinnersShown && !App().playParticipantsShown;
+}
+
+void InstallStageRenderer(QWidget& window) {
+    QWidget* w = &window;
+    MainScreen& screen = StageMainScreen();
+    if (HasApp()) LoadMainScreenPictures(App(), screen.pictures());
+    StageHooks& hooks = Stage();
+    hooks.repaintAll = [w, &screen] {
+        if (!HasApp()) return;
+        screen.SetSize(w->size());
+        screen.RebuildAll(App());
+        w->update();
+    };
+    hooks.rebuildStatic = [&screen] {
+        if (HasApp()) screen.RebuildStatic(App());
+    };
+    hooks.rebuildDynamic = [&screen] {
+        if (HasApp()) screen.RebuildDynamic(App());
+    };
+    hooks.present = [w] { w->update(); };
+    hooks.discardRollLayout = [&screen] { screen.DiscardRollLayout(); };
+    hooks.preparePhotoCache = [&screen] {
+        if (HasApp() && App().listSettings.photoMode)
+            screen.photoCache().Prepare(App().participants, App().listSettings.photoSize);
+    };
+    hooks.releasePhotoCache = [&screen] { screen.photoCache().Clear(); };
+}
+
+void StageResized(QWidget& window) {
+    if (!HasApp()) return;
+    const QSize size = window.size();
+    for (int screen : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen})
+        RescaleAreas(screen, size.width(), size.height());
+    StageMainScreen().SetSize(size);
+}
+
+void PaintStage(QWidget& window, QPainter& painter) {
+    if (!HasApp()) {
+        painter.fillRect(window.rect(), window.palette().window());
+        return;
+    }
+    MainScreen& screen = StageMainScreen();
+    screen.SetSize(window.size());
+    screen.Present(painter, App());
+}
+
+bool HandleStageMouse(QWidget& window, QMouseEvent* event, int* command) {
+    if (!MainScreenOnShow() || App().editMode) return false;
+    MainScreen& screen = StageMainScreen();
+    const QRect button = screen.ButtonRect(App());
+    const bool inside = button.contains(event->position().toPoint());
+    bool pressed = screen.pressed();
+    bool clicked = false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (event->button() != Qt::LeftButton) return false;
+        pressed = inside;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (event->button() != Qt::LeftButton) return false;
+        clicked = pressed && inside;
+        pressed = false;
+        break;
+    case QEvent::MouseMove:
+        break;
+    default:
+        return false;
+    }
+    if (screen.SetButtonMouse(inside, pressed)) {
+        screen.RefreshButton(App());
+        window.update();
+    }
+    // The button acts like the space bar: roll, stop or next while an
+    // event runs, else start the event.
+    if (clicked && command) *command = App().eventStarted ? kCmdRollStopNext : kCmdStartEvent;
+    return true;
+}

@@ -1,0 +1,130 @@
+// The handful of routines that draw everything on the stage: styled text
+// (shadow, outline, gradient), fonts fitted to a box, pictures fitted into a
+// box with rounded borders, the semi-transparent frame, button colours.
+// All of them paint with a QPainter on a QImage; no widgets needed.
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+#include "model/paint_types.h"
+
+struct Picture;
+
+// Process-wide font scale: 1.0 at start; new DPI / start-up DPI after a DPI
+// change. Every stage font is created at its size x this factor.
+double FontScale();
+
+// Stage fonts are sized in pixels: points x kStageDpi / 72.
+constexpr double kStageDpi = 96.0;
+double PointsToPixels(double points, double dpi = kStageDpi);
+
+// Shadow offset or outline pen width for a text of sizePt points; level 0
+// is always one pixel.
+int EffectWidth(double sizePt, bool bold, bool isShadow, int level, double dpi = kStageDpi);
+
+// Ratio of the glyph cell (ascent + descent) to the line spacing, clamped to
+// 0.5..1; a text's line height is the font's height times this.
+double LineHeightRatio(const QFont& font);
+
+// A font made for one text in one box.
+struct FittedFont {
+    QFont font;                // pixel-sized, bold/italic from the style
+    QString family;            // as resolved
+    double points = 0;         // size in points before the font scale
+    double lineHeight = 0;     // height of one line in pixels
+    double width = 0;          // what the text occupies, in pixels
+    double height = 0;
+};
+
+// The style's font at its size (x font scale), not fitted to anything.
+FittedFont MakeStyleFont(const FontStyle& style, double points);
+FittedFont MakeStyleFont(const FontStyle& style);
+// The style's font, shrunk once (proportionally, clamped to 8..200 points
+// before the font scale) when the text does not fit boxWidth x boxHeight.
+FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth,
+                   double boxHeight);
+// The new size FitFont picks when the text measured width x height at
+// `points` does not fit (0 width or height: the measurement failed).
+int ShrunkFontSize(double points, double width, double height, double boxWidth,
+                   double boxHeight);
+
+// Everything drawing a text needs that does not depend on the text itself.
+// Build it once per layer rebuild or per batch and reuse it for every text.
+struct TextLook {
+    FontStyle style{};
+    FittedFont font;
+    bool smallHint = false;  // grid-fitted small text (sizes <= 13 points)
+    int shadowOffset = 1;
+    int outlineWidth = 1;
+    QByteArray spriteKey;  // identifies the look in the sprite cache
+};
+TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool forceSmallHint = false);
+
+// Draws one line of text into box by align. Never wraps or clips: the text
+// may spill over the box by up to 500 pixels sideways. Nothing is drawn for
+// an empty text or a box of 1 pixel or less.
+void DrawStyledText(QPainter& painter, const QString& text, const TextLook& look, const QRect& box,
+                    TextAlign align);
+void DrawStyledText(QPainter& painter, const QString& text, const FontStyle& style,
+                    const QRect& box, TextAlign align, const FittedFont& font,
+                    bool forceSmallHint = false);
+
+// Styled texts are rendered once into sprites and reused (rolling names
+// repeat); outlined glyphs likewise. The caches are bounded; these manage
+// them (clearing empties the glyph caches too).
+void SetStyledTextCacheLimit(qint64 bytes);  // 0 turns the cache off
+void ClearStyledTextCache();
+struct StyledTextCacheStats {
+    qint64 hits = 0, misses = 0, bytes = 0;
+    int entries = 0;
+};
+StyledTextCacheStats StyledTextCacheInfo();
+
+// Rounded rectangles. Radius: 0 when disabled, else short x percent,
+// at least 4, at most short / 2. Width: 0 when disabled, else the per-mille
+// of short rounded, 1 when that rounds to 0 but the per-mille is not 0.
+int CornerRadius(const RoundedBorder& border, int shortSide);
+int BorderWidth(const RoundedBorder& border, int shortSide);
+void AddRoundedRect(QPainterPath& path, const QRectF& rect, double radius);
+
+// The rectangle a picture of that size takes inside box: fitted, aspect
+// kept, enlarged at most maxMagnification times (0: unlimited), placed by
+// hAlign/vAlign. The box itself for a tiny box or an empty picture.
+QRect FitPictureRect(QSize picture, const QRect& box, double maxMagnification, int hAlign,
+                     int vAlign);
+QRect FitPictureRect(const Picture& picture, const QRect& box, double maxMagnification,
+                     int hAlign, int vAlign);
+
+// Draws picture into box (stretched, or fitted by FitPictureRect), clipped
+// to the rounded outline of border (nullptr or disabled: square) and with
+// its border stroked. fast: the per-tick route for rolling photos (no
+// smoothing of scaled pixels).
+void DrawPicture(QPainter& painter, const Picture& picture, const QRect& box,
+                 double maxMagnification, TextAlign align, bool stretch,
+                 const RoundedBorder* border, bool fast = false);
+
+// The semi-transparent frame: colour with alpha 0..255, rounded by border.
+void FillFrame(QPainter& painter, const QRect& rect, uint32_t color, int alpha,
+               const RoundedBorder& border);
+
+// Button colours from a base colour (hue, luminance, saturation 0..240).
+struct ButtonShadeSet {
+    uint32_t face = 0, light = 0, dark = 0;
+};
+ButtonShadeSet ButtonShades(uint32_t base);
+// The colour with its saturation raised by 80 (at most 239).
+uint32_t Saturate(uint32_t color);
+// Hue, luminance, saturation on the 0..240 scale and back.
+void RgbToHls(uint32_t color, int& hue, int& lum, int& sat);
+uint32_t HlsToRgb(int hue, int lum, int sat);
+
+// Painter settings every stage surface uses: anti-aliased shapes and text,
+// smooth picture scaling.
+void SetStageRenderHints(QPainter& painter);

@@ -1,0 +1,224 @@
+#include "features/stage/picture.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "model/application.h"
+#include "files/file_errors.h"
+#include "platform/messages.h"
+#include "platform/error_codes.h"
+#include "platform/permissions.h"
+
+const QStringList kPictureSuffixes = {
+    QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
+    QStringLiteral(".jfif"), QStringLiteral(".png"),  QStringLiteral(".gif"),
+    QStringLiteral(".heic"), QStringLiteral(".heif"), QStringLiteral(".webp"),
+    QStringLiteral(".bmp"),  QStringLiteral(".ico")};
+// Qt's file dialogs separate the patterns with spaces.
+const QString kPictureFilter = QStringLiteral(
+    "图片(jpg/png/gif/heic/webp/bmp/ico) "
+    "(*.jpg *.jpeg *.jpe *.jfif *.png *.gif *.heic *.heif *.webp *.bmp *.ico)");
+const QStringList kFolderPictureSuffixes = {
+    QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
+    QStringLiteral(".jfif"), QStringLiteral(".png"), QStringLiteral(".gif"),
+    QStringLiteral(".bmp"), QStringLiteral(".ico")};
+
+const QString kPictureNotFound = QStringLiteral("文件不存在");
+const QString kPictureFromNetwork = QStringLiteral("文件路径无效，不可从网络读取");
+const QString kPictureTooSmall = QStringLiteral("图片不可小于10像素");
+const QString kPictureUnsupported =
+    QStringLiteral("不支持此后缀的图片，可转为 jpg/png：官网->帮助->图片批量处理工具");
+const QString kPictureInvalid =
+    QStringLiteral("文件无效或伪造或尺寸过大。尝试转换下：官网>帮助>图片批量处理工具");
+const QString kPictureAccessDeniedOld =
+    QStringLiteral("拒绝访问：可尝试管理员身份登录电脑，重新运行软件。");
+const QString kPictureAccessDenied =
+    QStringLiteral("拒绝访问：用鼠标右键点击软件图标，弹出菜单，尝试以管理员身份运行");
+const QString kPictureInUse = QStringLiteral("被别的程序占用：可尝试关闭相关程序，或重启下电脑再试。");
+
+namespace {
+
+// Pictures are read from local disks only: a projector computer that
+// stalls on a dropped network share would freeze the stage.
+bool OnNetworkFileSystem(const QString& path) {
+    struct statfs fs {};
+    QString probe = path;
+    while (!probe.isEmpty() && statfs(QFile::encodeName(probe).constData(), &fs) != 0) {
+        const QString parent = QFileInfo(probe).path();
+        if (parent == probe) return false;
+        probe = parent;
+    }
+    if (probe.isEmpty()) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x564CUL:      // NCP
+    case 0x5346414FUL:  // AFS
+    case 0x73757245UL:  // Coda
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+        return true;
+    default:
+        return false;
+    }
+}
+
+// 0 when the path exists, else the Windows-style code of the failure.
+int StatCode(const QString& path, bool* isFolder) {
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0) return WinCodeFromErrno(errno);
+    *isFolder = S_ISDIR(st.st_mode);
+    return 0;
+}
+
+bool IsNotFound(int code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+// Why a file that did not decode could not be used.
+QString UnreadableText(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return kPictureInvalid;
+    }
+    return PictureOpenFailureText(WinCodeFromErrno(errno), AdviceKind());
+}
+
+}  // namespace
+
+QString PictureOpenFailureText(int code, Advice advice) {
+    QString text;
+    switch (ClassifyFileError(code)) {
+    case FileErrorKind::AccessDenied:
+        if (advice == Advice::RunAsAdmin) text = kPictureAccessDenied;
+        if (advice == Advice::LogInAsAdmin) text = kPictureAccessDeniedOld;
+        break;
+    case FileErrorKind::InUse: text = kPictureInUse; break;
+    case FileErrorKind::Other: break;
+    }
+    return text.isEmpty() ? SystemErrorText(code) : text;
+}
+
+void Picture::Clear() {
+    image = QImage();
+    width = height = 0;
+}
+
+bool Picture::LoadFile(const QString& file, bool premultiply) {
+    Clear();
+    path = file;
+    lastError.clear();
+    auto fail = [this](const QString& text) {
+        Clear();
+        lastError = text;
+        return false;
+    };
+    if (file.size() < 2) return fail(kPictureNotFound);
+    if (file.startsWith(QStringLiteral("\\\\")) || file.startsWith(QStringLiteral("//")))
+        return fail(kPictureFromNetwork);
+    if (OnNetworkFileSystem(file)) return fail(kPictureFromNetwork);
+
+    bool isFolder = false;
+    int code = StatCode(file, &isFolder);
+    if (code == ERROR_ACCESS_DENIED) {
+        // Our own folders sometimes lose their permissions (copied from
+        // another machine); put them right once and look again.
+        RepairAccess(QFileInfo(file).path());
+        code = StatCode(file, &isFolder);
+    }
+    if (code == ERROR_SUCCESS && isFolder) return fail(kPictureNotFound);
+    if (IsNotFound(code)) return fail(kPictureNotFound);
+
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    QImage decoded = reader.read();
+    if (!decoded.isNull()) {
+        if (decoded.width() < 10 || decoded.height() < 10) return fail(kPictureTooSmall);
+        image = decoded.convertToFormat(premultiply ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_ARGB32);
+        width = image.width();
+        height = image.height();
+        return true;
+    }
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == u"heic" || suffix == u"heif" || suffix == u"webp")
+        return fail(kPictureUnsupported);
+    return fail(UnreadableText(file));
+}
+
+bool Picture::LoadResource(BuiltinPicture which) {
+    Clear();
+    path.clear();
+    lastError.clear();
+    QSize size(480, 360);
+    switch (which) {
+    case BuiltinPicture::DefaultLogo: size = QSize(400, 400); break;
+    case BuiltinPicture::PlaceholderPhoto: size = QSize(300, 400); break;
+    default: break;
+    }
+    image = RenderBuiltinPicture(which, size.width(), size.height())
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    width = image.width();
+    height = image.height();
+    return IsLoaded();
+}
+
+void Picture::LimitSize(int maxSide) {
+    if (!IsLoaded() || maxSide <= 0) return;
+    const int longer = std::max(width, height);
+    if (longer <= maxSide) return;
+    const double scale = static_cast<double>(maxSide) / longer;
+    const int w = std::clamp(static_cast<int>(std::lround(width * scale)), 1, maxSide);
+    const int h = std::clamp(static_cast<int>(std::lround(height * scale)), 1, maxSide);
+    image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    width = image.width();
+    height = image.height();
+}
+
+bool Picture::HasTransparency() const {
+    if (!IsLoaded() || !image.hasAlphaChannel()) return false;
+    const int rowStep = std::max(1, static_cast<int>(height * 0.02));
+    const int colStep = std::max(1, static_cast<int>(width * 0.02));
+    for (int y = 0; y < height; y += rowStep) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; x += colStep)
+            if (qAlpha(line[x]) != 255) return true;
+    }
+    return false;
+}
+
+QString PrizePictureWarning(int width, int height, qint64 fileBytes, bool hasTransparency) {
+    if (static_cast<qint64>(width) * height >= 980001)
+        return QStringLiteral(
+                   "提示：奖品图尺寸较大 (%1×%2)\n\n( 如有卡顿，可改用小一些的图片 ! )　　　\n\n ")
+            .arg(width)
+            .arg(height);
+    const double mib = fileBytes / 1024.0 / 1024.0;
+    if (mib > 5 || (mib > 3 && !hasTransparency))
+        return QStringLiteral(
+                   "提示： 奖品图文件较大 (%1MB)\n\n( 如有卡顿，可改用小一些的图片 ! )　　　\n\n ")
+            .arg(mib, 0, 'f', 1);
+    return {};
+}
+
+bool WarnAboutPrizePicture(QObject* owner, const Picture& picture) {
+    if (!picture.IsLoaded()) return false;
+    const QString text = PrizePictureWarning(picture.width, picture.height,
+                                             QFileInfo(picture.path).size(),
+                                             picture.HasTransparency());
+    if (text.isEmpty()) return false;
+    ShowMessage(owner, text, HasApp() ? App().title : QString(), MB_ICONINFORMATION);
+    return true;
+}

@@ -1,0 +1,31 @@
+#include "model/anti_mis_press.h"
+
+#include "files/envelope.h"
+
+bool AntiMisPressValid(const AntiMisPress& s) {
+    return !s.minRollOn || (s.minRollSeconds >= kMinRollSecondsLow && s.minRollSeconds <= kMinRollSecondsHigh);
+}
+
+bool LoadAntiMisPress(QObject* owner) {
+    Application& app = App();
+    return LoadSettingsFile(
+        owner, app.paths.antiMisPressFile, EnvelopeVariant::B,
+        [&app](PayloadReader& in) {
+            AntiMisPress loaded;
+            if (!in.Value(loaded.minRollOn) || !in.Value(loaded.minRollSeconds) || !in.Value(loaded.unlockFirst))
+                return false;
+            if (!AntiMisPressValid(loaded)) {
+                in.Damage();
+                return false;
+            }
+            app.antiMisPress = loaded;
+            return true;
+        },
+        [&app] { app.antiMisPress = AntiMisPress{}; });
+}
+
+bool SaveAntiMisPress(QObject* owner, const AntiMisPress& settings) {
+    return SaveSettingsFile(owner, App().paths.antiMisPressFile, EnvelopeVariant::B, [&settings](PayloadWriter& out) {
+        return out.Value(settings.minRollOn) && out.Value(settings.minRollSeconds) && out.Value(settings.unlockFirst);
+    });
+}

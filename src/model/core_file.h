@@ -1,0 +1,47 @@
+// The core data file 核心数据.lx8: list settings, participants, awards with
+// their per-award lists, and the draw state with the results.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "files/envelope.h"
+#include "model/records.h"
+
+// What a failed core save was doing; chooses the title of the message.
+enum CoreSaveKind : int {
+    kSaveParticipants = 0,
+    kClearParticipants = 1,
+    kSaveAwards = 2,
+    kClearAwardLists = 3,
+    kSaveStop = 4,
+    kSaveWinnersManagement = 5,
+    kSaveEndEvent = 6,
+};
+
+// Loads App()'s lists and draw state; reports its own failure to owner and
+// leaves empty data. Sets App().eventStarted and App().coreReadFailed.
+bool LoadCoreData(QObject* owner);
+
+// Writes exactly the data passed in. On failure the message is written to
+// *errorText when given, else shown; returns false. Clears coreReadFailed on success.
+bool SaveCoreData(QObject* owner, const ListSettings& listSettings, const EntryList& participants,
+                  const std::vector<Award>& awards, const DrawState& draw, int kind,
+                  QString* errorText = nullptr);
+
+// Everything the file holds, for reading it apart from App().
+struct CoreData {
+    CoreData() { ResetDrawState(draw); }
+    ListSettings listSettings;
+    EntryList participants;
+    std::vector<Award> awards;
+    DrawState draw;
+};
+
+// The payload of the file, item by item. The reader forces the last character
+// of every text array to 0 and calls Damage() on any count or value outside
+// the program's limits; the writer writes exactly what it is given.
+bool ReadCorePayload(PayloadReader& in, CoreData& data);
+bool WriteCorePayload(PayloadWriter& out, const ListSettings& listSettings,
+                      const EntryList& participants, const std::vector<Award>& awards,
+                      const DrawState& draw);

@@ -1,0 +1,28 @@
+#include "platform/fields_ui.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+QString FieldText(QWidget* dialog, int controlId, bool* found) {
+    auto* edit = dialog ? dialog->findChild<QLineEdit*>(QString::number(controlId)) : nullptr;
+    *found = edit != nullptr;
+    return edit ? edit->text() : QString();
+}
+
+}  // namespace
+
+bool ValidateIntField(QWidget* dialog, int controlId, bool isSigned, bool checkMin, long long min,
+                      bool checkMax, long long max, long long* value) {
+    bool found = false;
+    const QString text = FieldText(dialog, controlId, &found);
+    return found && IsValidIntText(text, isSigned, checkMin, min, checkMax, max, value);
+}
+
+bool ValidateRealField(QWidget* dialog, int controlId, int decimals, bool checkMin, double min,
+                       bool checkMax, double max, double* value) {
+    bool found = false;
+    const QString text = FieldText(dialog, controlId, &found);
+    return found && IsValidRealText(text, decimals, checkMin, min, checkMax, max, value);
+}

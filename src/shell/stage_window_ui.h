@@ -1,0 +1,50 @@
+// The stage: one borderless, topmost window ("LotixMain") that the audience
+// sees. It owns no logic of its own: keys, commands, timers and the right
+// button go to the dispatcher; painting and the mouse on the stage go to the
+// screen renderer.
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class StageWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit StageWindow(QWidget* parent = nullptr);
+    ~StageWindow() override;
+
+    // One entry for every numbered command (menus, keys, buttons).
+    void Dispatch(int command);
+    // Starts (or restarts with a new period) and stops the numbered stage timers.
+    void StartTimer(int id, int periodMs);
+    void KillTimer(int id);
+    bool TimerRunning(int id) const { return timers_.contains(id); }
+    // Closes without asking (shutdown).
+    void CloseNow();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool HandleMouse(QMouseEvent* event);
+
+    QHash<int, int> timers_;  // stage timer id -> Qt timer id
+    QHash<int, int> qtTimerToId_;
+    bool closingNow_ = false;
+};
+
+// The stage window of the running program, or nullptr.
+StageWindow* MainStage();
+
+// Minimises the stage (command 32802, the "最小化软件" links, and before an
+// outside program or page opens over a full-screen stage), and the dialog
+// that asked, if any.
+void MinimizeProgram(QWidget* dialog = nullptr);

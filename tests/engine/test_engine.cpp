@@ -1,0 +1,679 @@
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "engine/sound_hooks.h"
+#include "support/engine_fixture.h"
+#include "model/random.h"
+#include "support/message_responder.h"
+#include "support/temp_program.h"
+
+using namespace drawfix;
+
+namespace {
+const QString kFirst = QStringLiteral("一等奖");
+const QString kSecond = QStringLiteral("二等奖");
+
+bool Unique(const QStringList& list) { return QSet<QString>(list.begin(), list.end()).size() == list.size(); }
+}  // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeClock> clock_;
+    std::unique_ptr<StageRecorder> stage_;
+
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        App().rng = std::make_unique<std::mt19937>(20261213u);
+        clock_ = std::make_unique<FakeClock>();
+        stage_ = std::make_unique<StageRecorder>();
+    }
+    void cleanup() {
+        SetSaveStepHook(nullptr);
+        DrawEnv() = DrawEnvironment{};
+        stage_.reset();
+        clock_.reset();
+        program_.reset();
+    }
+
+    // The 5 ms loop-and-fade timer runs exactly while a roll sound plays.
+    void rollSoundTimerOnlyWithARollSound() {
+        MessageResponder messages;
+        Fill(10, {{kFirst, 5, 1}});
+        QStringList calls;
+        struct Reset { ~Reset() { Sound() = SoundHooks{}; } } reset;
+        Sound().soundOn = [](Channel c) { return c == Channel::Roll; };
+        Sound().play = [&calls](Channel c, bool) { calls << QString("play %1").arg(int(c)); };
+        Sound().pause = [&calls](Channel c, bool) { calls << QString("pause %1").arg(int(c)); };
+        StartEvent();
+        RollOrNext();
+        QCOMPARE(stage_->running.value(kTimerRollSound), 5);
+        QVERIFY(calls.contains("play 0"));
+        StopAndDraw();
+        QVERIFY(!stage_->running.contains(kTimerRollSound));
+        QVERIFY(calls.contains("pause 0"));
+    }
+
+    // Quota 10, three per stop: 3, 3, 3, 1, then the next press moves on
+    // without rolling. Every stop is on disk before the press returns.
+    void batchesFollowQuotaThenSwitchAward() {
+        MessageResponder messages;
+        Fill(30, {{kFirst, 10, 3}, {kSecond, 2, 2}});
+        StartEvent();
+        QVERIFY(App().eventStarted);
+        QVERIFY(!QFile::exists(App().paths.coreFile));  // starting does not save
+
+        const int expected[] = {3, 3, 3, 1};
+        for (int size : expected) {
+            RollOrNext();
+            QVERIFY(App().rolling);
+            QCOMPARE(App().draw.batchCount, size);
+            QCOMPARE(stage_->running.value(kTimerRollTick), 20);  // 1000 / speed 50
+            QVERIFY(!stage_->running.contains(kTimerRollSound));  // no roll sound: no 5 ms wake-ups
+            RollTick();
+            const QStringList batch = BatchTexts();
+            StopAndDraw();
+            QVERIFY(!App().rolling);
+            QVERIFY(stage_->running.isEmpty());
+            QVERIFY(WinnersOf(App().draw, kFirst).endsWith(batch.last()));
+            bool loaded = false;
+            const CoreData disk = ReadDisk(&loaded);
+            QVERIFY(loaded);
+            QCOMPARE(WinnersOf(disk.draw, kFirst), WinnersOf(App().draw, kFirst));
+            QCOMPARE(disk.draw.batchCount, size);
+            QCOMPARE(Texts(disk.draw.pool), Texts(App().draw.pool));
+        }
+        QCOMPARE(WinnersOf(App().draw, kFirst).size(), 10);
+        QCOMPARE(App().draw.pool.size(), std::size_t(20));
+
+        RollOrNext();  // the award is complete: switch, no roll
+        QCOMPARE(App().draw.currentAward, 1);
+        QVERIFY(!App().rolling);
+        QCOMPARE(App().draw.batchCount, 0);
+        QVERIFY(stage_->running.isEmpty());
+        QCOMPARE(App().draw.candidates.size(), App().draw.pool.size());
+
+        RollOrNext();
+        QCOMPARE(App().draw.batchCount, 2);
+        StopAndDraw();
+        QCOMPARE(WinnersOf(ReadDisk().draw, kSecond).size(), 2);
+    }
+
+    // The tail of the candidates is the batch, in order, after every tick;
+    // the candidates stay the same people.
+    void tickLeavesBatchAtTail_data() {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<int>("perDraw");
+        QTest::newRow("one of one") << 1 << 1;
+        QTest::newRow("all of five") << 5 << 5;
+        QTest::newRow("three of ten") << 10 << 3;
+        QTest::newRow("fifty of a hundred") << 100 << 50;
+    }
+    void tickLeavesBatchAtTail() {
+        QFETCH(int, people);
+        QFETCH(int, perDraw);
+        Fill(people, {{kFirst, perDraw, perDraw}});
+        StartEvent();
+        RollOrNext();
+        const QStringList everybody = Texts(App().participants);
+        for (int tick = 0; tick < 20; ++tick) {
+            RollTick();
+            const QStringList batch = BatchTexts();
+            QCOMPARE(batch.size(), perDraw);
+            QVERIFY(Unique(batch));
+            const QStringList all = Texts(App().draw.candidates);
+            QCOMPARE(all.mid(all.size() - perDraw), batch);
+            QStringList sorted = all;
+            sorted.sort();
+            QStringList expected = everybody;
+            expected.sort();
+            QCOMPARE(sorted, expected);
+        }
+    }
+
+    void fewerCandidatesThanBatchTakesEverybodyLeft() {
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("不应大于"));     // quota 10 > 4 people: go on
+        messages.answer(IDOK, QStringLiteral("没有可抽取"));  // the press after the pool ran dry
+        Fill(4, {{kFirst, 10, 6}});
+        StartEvent();
+        QVERIFY(App().eventStarted);
+        RollOrNext();
+        QCOMPARE(App().draw.batchCount, 4);
+        StopAndDraw();
+        QCOMPARE(WinnersOf(App().draw, kFirst).size(), 4);
+        QVERIFY(App().draw.pool.empty());
+        RollOrNext();
+        QVERIFY(!App().rolling);
+        QCOMPARE(messages.count(), 2);
+    }
+
+    void pressAfterEveryAwardShowsTipAndChangesNothing() {
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("请按相应快捷键"));
+        Fill(6, {{kFirst, 2, 2}, {kSecond, 1, 1}});
+        StartEvent();
+        RollAndStop();
+        RollOrNext();  // switch
+        RollAndStop();
+        const QByteArray before = ReadAll(App().paths.coreFile);
+        const DrawState state = App().draw;
+        RollOrNext();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().caption, QStringLiteral("提 示"));
+        QVERIFY(!App().rolling);
+        QCOMPARE(App().draw.currentAward, state.currentAward);
+        QCOMPARE(App().draw.batchCount, state.batchCount);
+        QCOMPARE(Texts(App().draw.pool), Texts(state.pool));
+        QCOMPARE(AllWinners(App().draw), AllWinners(state));
+        QCOMPARE(ReadAll(App().paths.coreFile), before);
+    }
+
+    // Stopping before the minimum roll time shows the prompt and rolls on.
+    void minimumRollTime_data() {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("4.999 s of 5") << true << 4999 << false;
+        QTest::newRow("5 s of 5") << true << 5000 << true;
+        QTest::newRow("clock set back 6 s") << true << -6000 << true;
+        QTest::newRow("clock set back 2 s") << true << -2000 << false;
+        QTest::newRow("off") << false << 0 << true;
+    }
+    void minimumRollTime() {
+        QFETCH(bool, on);
+        QFETCH(int, elapsedMs);
+        QFETCH(bool, stops);
+        MessageResponder messages;
+        if (!stops) messages.answer(IDOK, QStringLiteral("每次至少滚动 5 秒"));
+        Fill(10, {{kFirst, 3, 3}});
+        App().antiMisPress = {on ? 1 : 0, 5, 0};
+        StartEvent();
+        RollOrNext();
+        clock_->Advance(elapsedMs);
+        StopAndDraw();
+        QCOMPARE(bool(App().rolling), !stops);
+        QCOMPARE(WinnersOf(App().draw, kFirst).size(), stops ? 3 : 0);
+        QCOMPARE(stage_->running.contains(kTimerRollTick), !stops);
+    }
+
+    // With unlock-first on, every roll and every award switch needs Ctrl+G;
+    // the lock comes back after each stop, cancel and switch.
+    void unlockNeededBeforeEveryRoll() {
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Fill(10, {{kFirst, 2, 2}, {kSecond, 1, 1}});
+        App().antiMisPress = {0, 5, 1};
+        QVERIFY(!UnlockRoll());  // no event: nothing to unlock
+        StartEvent();
+        QVERIFY(App().rollLocked);
+        auto promptsSoFar = [&] { return messages.texts().filter(QStringLiteral("Ctrl+G")).size(); };
+
+        RollOrNext();
+        QVERIFY(!App().rolling);
+        QCOMPARE(promptsSoFar(), 1);
+        QVERIFY(UnlockRoll());
+        RollOrNext();
+        QVERIFY(App().rolling);
+        CancelRoll();
+        QVERIFY(App().rollLocked);
+
+        RollOrNext();
+        QCOMPARE(promptsSoFar(), 2);
+        UnlockRoll();
+        RollOrNext();
+        StopAndDraw();
+        QVERIFY(App().rollLocked);
+
+        RollOrNext();  // the switch is locked too
+        QCOMPARE(App().draw.currentAward, 0);
+        QCOMPARE(promptsSoFar(), 3);
+        UnlockRoll();
+        RollOrNext();
+        QCOMPARE(App().draw.currentAward, 1);
+        QVERIFY(App().rollLocked);
+        RollOrNext();
+        QVERIFY(!App().rolling);
+        QCOMPARE(promptsSoFar(), 4);
+        QCOMPARE(messages.count(), 4);
+    }
+
+    void cancelRecordsNothing() {
+        MessageResponder messages;
+        Fill(12, {{kFirst, 5, 5}});
+        StartEvent();
+        const QStringList pool = Texts(App().draw.pool);
+        RollOrNext();
+        RollTick();
+        const QStringList candidates = Texts(App().draw.candidates);
+        CancelRoll();
+        QVERIFY(!App().rolling);
+        QCOMPARE(App().draw.batchCount, 0);
+        QVERIFY(App().draw.winners.empty());
+        QCOMPARE(Texts(App().draw.pool), pool);
+        QCOMPARE(Texts(App().draw.candidates), candidates);
+        QVERIFY(stage_->running.isEmpty());
+        QVERIFY(!QFile::exists(App().paths.coreFile));
+        StopAndDraw();  // nothing is rolling: a late stop does nothing
+        QVERIFY(App().draw.winners.empty());
+    }
+
+    // A stop whose save fails is undone: the batch does not count, the
+    // earlier winners stay, in memory and on disk; the next stop works.
+    void failedSaveUndoesTheStop() {
+        MessageResponder messages;
+        Fill(20, {{kFirst, 9, 3}});
+        StartEvent();
+        RollAndStop(2);
+        RollAndStop(1);
+        const QStringList earlier = WinnersOf(App().draw, kFirst);
+        const QStringList pool = Texts(App().draw.pool);
+        const QByteArray onDisk = ReadAll(App().paths.coreFile);
+
+        SetSaveStepHook([](SaveStep step) {
+            return step == SaveStep::Write ? SaveStepOutcome{SaveStepOutcome::Fail, 5} : SaveStepOutcome{};
+        });
+        messages.answer(IDOK, QStringLiteral("无法写入文件"));
+        RollOrNext();
+        RollTick();
+        StopAndDraw();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().flags & 0xF0, MB_ICONERROR);
+        QVERIFY(!App().rolling);
+        QCOMPARE(App().draw.batchCount, 0);
+        QCOMPARE(WinnersOf(App().draw, kFirst), earlier);
+        QCOMPARE(Texts(App().draw.pool), pool);
+        QCOMPARE(App().draw.candidates.size(), App().draw.pool.size());
+        QCOMPARE(ReadAll(App().paths.coreFile), onDisk);
+
+        SetSaveStepHook(nullptr);
+        RollAndStop();
+        const QStringList now = WinnersOf(ReadDisk().draw, kFirst);
+        QCOMPARE(now.size(), 9);
+        QCOMPARE(now.mid(0, 6), earlier);
+        QVERIFY(Unique(now));
+    }
+
+    // Ending asks twice only when there are results; both must be Yes.
+    void endEvent_data() {
+        QTest::addColumn<bool>("results");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("no results: no question") << false << QList<int>{} << true;
+        QTest::newRow("results, yes yes") << true << QList<int>{IDYES, IDYES} << true;
+        QTest::newRow("results, yes no") << true << QList<int>{IDYES, IDNO} << false;
+        QTest::newRow("results, no") << true << QList<int>{IDNO} << false;
+    }
+    void endEvent() {
+        QFETCH(bool, results);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, ends);
+        MessageResponder messages;
+        for (int a : answers) messages.answer(a);
+        Fill(8, {{kFirst, 2, 1}, {kSecond, 2, 2}});
+        App().awards[1].createdFlag = 1;
+        StartEvent();
+        if (results) RollAndStop();
+        RollOrNext();  // a roll in progress is cancelled by the end
+        EndEvent();
+        QCOMPARE(messages.count(), int(answers.size()));
+        if (answers.size() == 2) {
+            QCOMPARE(messages.requests()[0].flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+            QCOMPARE(messages.requests()[1].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        }
+        QCOMPARE(bool(App().eventStarted), !ends);
+        QCOMPARE(bool(App().rolling), !ends);
+        if (ends) {
+            QCOMPARE(App().draw.currentAward, -1);
+            QVERIFY(App().draw.winners.empty());
+            QCOMPARE(App().participants.size(), std::size_t(8));
+            const CoreData disk = ReadDisk();
+            QCOMPARE(disk.draw.currentAward, -1);
+            QVERIFY(disk.draw.winners.empty());
+            QCOMPARE(disk.awards.size(), std::size_t(2));
+            QCOMPARE(disk.awards[1].createdFlag, 0);
+            QCOMPARE(App().awards[1].createdFlag, 0);
+        } else {
+            QCOMPARE(WinnersOf(App().draw, kFirst).size(), 1);
+        }
+    }
+
+    void failedEndSaveKeepsTheEvent() {
+        MessageResponder messages;
+        Fill(8, {{kFirst, 2, 1}});
+        StartEvent();
+        SetSaveStepHook([](SaveStep) { return SaveStepOutcome{SaveStepOutcome::Fail, 5}; });
+        messages.answer(IDOK, QStringLiteral("无法写入文件"));  // the writer's own message
+        EndEvent();
+        QVERIFY(App().eventStarted);
+        QCOMPARE(App().draw.currentAward, 0);
+        QCOMPARE(App().draw.pool.size(), std::size_t(8));
+    }
+
+    // Nobody wins twice in a whole event, and winners plus pool are the list.
+    void nobodyWinsTwice() {
+        MessageResponder messages;
+        Fill(40, {{kFirst, 7, 3}, {kSecond, 12, 5}, {QStringLiteral("三等奖"), 15, 4}});
+        StartEvent();
+        for (int press = 0; press < 30 && NextOpenAward(App().awards, App().draw.winners) >= 0; ++press) {
+            RollOrNext();
+            if (!App().rolling) continue;
+            for (int t = 0; t < press % 4; ++t) RollTick();
+            const QStringList won = AllWinners(App().draw);
+            for (const QString& name : BatchTexts()) QVERIFY2(!won.contains(name), qPrintable(name));
+            StopAndDraw();
+        }
+        const QStringList won = AllWinners(App().draw);
+        QCOMPARE(won.size(), 34);
+        QVERIFY(Unique(won));
+        QStringList everybody = won + Texts(App().draw.pool);
+        everybody.sort();
+        QStringList list = Texts(App().participants);
+        list.sort();
+        QCOMPARE(everybody, list);
+    }
+
+    void removeWinnersKeepsPoolOrder_data() {
+        QTest::addColumn<QStringList>("pool");
+        QTest::addColumn<QStringList>("winners");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("middle and ends") << QStringList{"a", "b", "c", "d", "e"} << QStringList{"e", "a", "c"}
+                                         << QStringList{"b", "d"};
+        QTest::newRow("case ignored") << QStringList{"Ann", "bob"} << QStringList{"ANN"} << QStringList{"bob"};
+        QTest::newRow("not in the pool") << QStringList{"a", "b"} << QStringList{"z"} << QStringList{"a", "b"};
+        QTest::newRow("everybody") << QStringList{"a", "b"} << QStringList{"b", "a"} << QStringList{};
+        QTest::newRow("nobody") << QStringList{"a", "b"} << QStringList{} << QStringList{"a", "b"};
+    }
+    void removeWinnersKeepsPoolOrder() {
+        QFETCH(QStringList, pool);
+        QFETCH(QStringList, winners);
+        QFETCH(QStringList, left);
+        EntryList list, batch;
+        for (const QString& t : pool) list.push_back(MakeEntry(t));
+        for (const QString& t : winners) batch.push_back(MakeEntry(t));
+        RemoveWinnersFromPool(list, batch.data(), int(batch.size()));
+        QCOMPARE(Texts(list), left);
+    }
+
+    // Candidates rebuilt during a roll without a fresh tick: the stop still
+    // takes exactly the batch on screen and the candidates follow the pool.
+    void stopAfterOutsideRebuildKeepsCandidatesInStep() {
+        Fill(12, {{kFirst, 6, 3}});
+        StartEvent();
+        RollOrNext();
+        const QStringList batch = BatchTexts();
+        RebuildCandidates();
+        StopAndDraw();
+        QCOMPARE(WinnersOf(App().draw, kFirst), batch);
+        QStringList candidates = Texts(App().draw.candidates), pool = Texts(App().draw.pool);
+        candidates.sort();
+        pool.sort();
+        QCOMPARE(candidates, pool);
+        for (const QString& name : batch) QVERIFY(!pool.contains(name));
+    }
+
+    // A restart in the middle of an event continues it: same award, and the
+    // earlier winners never come back.
+    void restartContinuesTheEvent() {
+        MessageResponder messages;
+        Fill(15, {{kFirst, 9, 3}, {kSecond, 3, 3}});
+        StartEvent();
+        RollAndStop(1);
+        RollAndStop(2);
+        const QStringList earlier = WinnersOf(App().draw, kFirst);
+
+        Application restarted(program_->folder());
+        std::optional<ScopedApp> installed(&restarted);
+        restarted.rng = std::make_unique<std::mt19937>(7u);
+        restarted.antiMisPress.minRollOn = 0;
+        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(restarted.eventStarted);
+        ResumeEvent();
+        QVERIFY(restarted.rollLocked);
+        QCOMPARE(restarted.draw.candidates.size(), std::size_t(9));
+        RollOrNext();
+        QVERIFY(restarted.rolling);
+        QCOMPARE(restarted.draw.currentAward, 0);
+        for (const QString& name : BatchTexts()) QVERIFY(!earlier.contains(name));
+        StopAndDraw();
+        const QStringList now = WinnersOf(ReadDisk().draw, kFirst);
+        installed.reset();
+        QCOMPARE(now.size(), 9);
+        QCOMPARE(now.mid(0, 6), earlier);
+        QVERIFY(Unique(now));
+    }
+
+    void startGuards_data() {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<bool>("photoMode");
+        QTest::addColumn<bool>("removable");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<bool>("starts");
+        const QString drive = QStringLiteral("移动磁盘");
+        const QString quota = QStringLiteral("不应大于");
+        QTest::newRow("empty list") << 0 << false << false << QList<int>{IDOK} << QStringLiteral("参选名单") << false;
+        QTest::newRow("small list on a stick") << 500 << false << true << QList<int>{} << QString() << true;
+        QTest::newRow("big list on a stick, no") << 501 << false << true << QList<int>{IDNO} << drive << false;
+        QTest::newRow("big list on a stick, yes") << 501 << false << true << QList<int>{IDYES} << drive << true;
+        QTest::newRow("photos on a stick, no") << 10 << true << true << QList<int>{IDNO} << drive << false;
+        QTest::newRow("big list on a disk") << 600 << false << false << QList<int>{} << QString() << true;
+        QTest::newRow("quota above list, cancel") << 3 << false << false << QList<int>{IDCANCEL} << quota << false;
+        QTest::newRow("quota above list, go on") << 3 << false << false << QList<int>{IDOK} << quota << true;
+    }
+    void startGuards() {
+        QFETCH(int, people);
+        QFETCH(bool, photoMode);
+        QFETCH(bool, removable);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, firstText);
+        QFETCH(bool, starts);
+        MessageResponder messages;
+        for (int a : answers) messages.answer(a);
+        Fill(people, {{kFirst, 4, 2}});
+        App().listSettings.photoMode = photoMode;
+        DrawEnv().onRemovableDrive = [&](const QString& folder) {
+            return removable && folder == App().paths.programFolder;
+        };
+        StartEvent();
+        QCOMPARE(bool(App().eventStarted), starts);
+        QCOMPARE(App().draw.currentAward, starts ? 0 : -1);
+        if (!firstText.isEmpty()) QVERIFY(messages.texts().value(0).contains(firstText));
+        if (starts) {
+            QCOMPARE(int(App().draw.pool.size()), people);
+            QCOMPARE(App().draw.participantsAtStart, uint32_t(people));
+            QCOMPARE(App().draw.startTime, clock_->Time());
+            QVERIFY(App().rollLocked);
+        }
+    }
+
+    void startWithoutAwardsTellsSo() {
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("奖项"));
+        Fill(5, {});
+        StartEvent();
+        QVERIFY(!App().eventStarted);
+    }
+
+    // The first stop of the first award records the window mode and canvas.
+    void firstStopRecordsScreen() {
+        Fill(10, {{kFirst, 4, 2}});
+        App().windowMode = 2;
+        App().mainScreen.canvasWidth = 1920;
+        App().mainScreen.canvasHeight = 1080;
+        StartEvent();
+        QCOMPARE(App().draw.windowModeRecorded, 2u);
+        App().windowMode = 1;
+        RollAndStop();
+        QCOMPARE(App().draw.windowModeRecorded, 1u);
+        QCOMPARE(App().draw.canvasWidthRecorded, 1920u);
+        App().windowMode = 0;
+        App().mainScreen.canvasWidth = 800;
+        App().mainScreen.canvasHeight = 600;
+        RollAndStop();
+        QCOMPARE(App().draw.windowModeRecorded, 1u);
+        QCOMPARE(App().draw.canvasHeightRecorded, 1080u);
+    }
+
+    void clearAwardListsSavesOnlyWhenSomethingWasThere() {
+        MessageResponder messages;
+        Fill(10, {{kFirst, 4, 2}, {kSecond, 2, 2}});
+        ClearAwardLists();
+        QVERIFY(!QFile::exists(App().paths.coreFile));
+
+        App().awards[1].blackList.push_back(MakeEntry(Name(3)));
+        App().awards[0].whiteOnly = 1;
+        StartEvent();
+        RollOrNext();
+        ClearAwardLists();
+        QVERIFY(App().awards[1].blackList.empty());
+        QCOMPARE(App().awards[0].whiteOnly, 0);
+        const QStringList all = Texts(App().draw.candidates);
+        QCOMPARE(all.mid(all.size() - 2), BatchTexts());  // a fresh tick after the rebuild
+        const CoreData disk = ReadDisk();
+        QVERIFY(disk.awards[1].blackList.empty());
+        QCOMPARE(disk.awards[0].whiteOnly, 0);
+
+        App().awards[0].chanceList.push_back(MakeEntry(Name(1)));
+        SetSaveStepHook([](SaveStep) { return SaveStepOutcome{SaveStepOutcome::Fail, 5}; });
+        messages.answer(IDOK, QStringLiteral("保存失败"));
+        ClearAwardLists();
+        QVERIFY(App().awards[0].chanceList.empty());
+        QCOMPARE(messages.last().flags & 0xF0, MB_ICONWARNING);
+    }
+
+    void timerPeriodFollowsRollingSpeed_data() {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("period");
+        QTest::newRow("50") << 50 << 20;
+        QTest::newRow("30 truncates") << 30 << 33;
+        QTest::newRow("100") << 100 << 10;
+        QTest::newRow("below the range") << 1 << 200;
+    }
+    void timerPeriodFollowsRollingSpeed() {
+        QFETCH(int, speed);
+        QFETCH(int, period);
+        Fill(5, {{kFirst, 1, 1}});
+        StartEvent();
+        App().mainScreen.rollingSpeed = 50;
+        RollOrNext();
+        App().mainScreen.rollingSpeed = speed;
+        RestartRollTimer();
+        QCOMPARE(stage_->running.value(kTimerRollTick), period);
+    }
+
+    // Over many seeded events run through the engine, every participant
+    // wins equally often and every draw position is uniform.
+    void eventsAreFair() {
+        QTemporaryDir fast(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/lotix-fair-XXXXXX")
+                                                     : QDir::tempPath() + QStringLiteral("/lotix-fair-XXXXXX"));
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        messages.setDefaultAnswer(IDYES);  // both end-of-event confirmations
+        Application app(fast.path());
+        std::optional<ScopedApp> installed(&app);
+        app.rng = std::make_unique<std::mt19937>(424242u);
+        constexpr int kPeople = 24, kEvents = 600, kWinnersPerEvent = 8;
+        Fill(kPeople, {{kFirst, 3, 3}, {kSecond, 5, 2}});
+        std::vector<int> wins(kPeople, 0);
+        std::vector<std::vector<int>> byPosition(kWinnersPerEvent, std::vector<int>(kPeople, 0));
+        for (int e = 0; e < kEvents; ++e) {
+            StartEvent();
+            while (NextOpenAward(App().awards, App().draw.winners) >= 0) {
+                RollOrNext();
+                if (App().rolling) {
+                    const int ticks = int(UniformBelow(*app.rng, 3));
+                    for (int t = 0; t < ticks; ++t) RollTick();
+                    StopAndDraw();
+                }
+            }
+            const QStringList won = AllWinners(App().draw);
+            QCOMPARE(won.size(), kWinnersPerEvent);
+            for (int p = 0; p < kWinnersPerEvent; ++p) {
+                const int who = won[p].right(3).toInt();
+                ++wins[std::size_t(who)];
+                ++byPosition[std::size_t(p)][std::size_t(who)];
+            }
+            EndEvent();
+            QVERIFY(!App().eventStarted);
+        }
+        installed.reset();
+        double p = 0;
+        QVERIFY2(LooksUniform(wins, &p), qPrintable(QStringLiteral("wins p=%1").arg(p)));
+        for (const auto& counts : byPosition)
+            QVERIFY2(LooksUniform(counts, &p), qPrintable(QStringLiteral("position p=%1").arg(p)));
+    }
+
+    // The same test on the draw itself, fed from a fixed order: the fair
+    // picker passes, biased pickers fail it.
+    void batchDrawIsUniform_data() {
+        QTest::addColumn<int>("picker");
+        QTest::addColumn<bool>("uniform");
+        QTest::newRow("unbiased") << 0 << true;
+        QTest::newRow("modulo of 4 bits") << 1 << false;
+        QTest::newRow("never the last") << 2 << false;
+        QTest::newRow("low indices favoured") << 3 << false;
+    }
+    void batchDrawIsUniform() {
+        QFETCH(int, picker);
+        QFETCH(bool, uniform);
+        std::mt19937 engine(99u);
+        auto pick = [&](uint32_t bound) -> uint32_t {
+            switch (picker) {
+                case 1: return uint32_t(engine() % 16u) % bound;
+                case 2: return bound > 1 ? UniformBelow(engine, bound - 1) : 0;
+                case 3: return std::min(UniformBelow(engine, bound), UniformBelow(engine, bound));
+                default: return UniformBelow(engine, bound);
+            }
+        };
+        constexpr int kPeople = 20, kBatch = 5, kTrials = 20000;
+        EntryList fixed;
+        for (int i = 0; i < kPeople; ++i) fixed.push_back(MakeEntry(Name(i)));
+        std::vector<int> wins(kPeople, 0);
+        std::vector<std::vector<int>> byPosition(kBatch, std::vector<int>(kPeople, 0));
+        ParticipantEntry batch[kBatch];
+        for (int t = 0; t < kTrials; ++t) {
+            EntryList candidates = fixed;
+            DrawBatch(candidates, kBatch, batch, pick);
+            for (int s = 0; s < kBatch; ++s) {
+                const int who = EntryText(batch[s]).right(3).toInt();
+                ++wins[std::size_t(who)];
+                ++byPosition[std::size_t(s)][std::size_t(who)];
+            }
+        }
+        bool allUniform = LooksUniform(wins);
+        for (const auto& counts : byPosition) allUniform = allUniform && LooksUniform(counts);
+        QCOMPARE(allUniform, uniform);
+    }
+
+    // Fisher–Yates puts every element at every position equally often.
+    void shuffleIsUniform_data() {
+        QTest::addColumn<bool>("biased");
+        QTest::newRow("unbiased") << false;
+        QTest::newRow("modulo of 4 bits") << true;
+    }
+    void shuffleIsUniform() {
+        QFETCH(bool, biased);
+        std::mt19937 engine(5u);
+        auto pick = [&](uint32_t bound) {
+            return biased ? uint32_t(engine() % 16u) % bound : UniformBelow(engine, bound);
+        };
+        constexpr int kSize = 7, kTrials = 30000;
+        std::vector<std::vector<int>> placed(kSize, std::vector<int>(kSize, 0));
+        for (int t = 0; t < kTrials; ++t) {
+            EntryList list;
+            for (int i = 0; i < kSize; ++i) list.push_back(MakeEntry(Name(i)));
+            ShuffleEntries(list, pick);
+            for (int pos = 0; pos < kSize; ++pos)
+                ++placed[std::size_t(EntryText(list[std::size_t(pos)]).right(3).toInt())][std::size_t(pos)];
+        }
+        bool allUniform = true;
+        for (const auto& counts : placed) allUniform = allUniform && LooksUniform(counts);
+        QCOMPARE(allUniform, !biased);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "test_engine.moc"

@@ -1,0 +1,133 @@
+// The award, participant, paste and number dialogs filled as an operator
+// would fill them: no label or button is cut short, and with
+// LOTIX_SNAPSHOT_DIR set each dialog is written there as a PNG.
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "model/application.h"
+#include "features/lists/award_dialog_ui.h"
+#include "features/lists/number_dialog_ui.h"
+#include "features/lists/participant_dialog_ui.h"
+#include "features/lists/text_import.h"
+#include "features/lists/text_import_ui.h"
+#include "features/stage/fonts.h"
+#include "support/message_responder.h"
+#include "support/temp_program.h"
+
+namespace {
+
+Award MakeAward(const QString& name, int quota, int perDraw, const QString& prize, const QString& picture) {
+    Award a;
+    SetFixedText(a.name, name);
+    a.quota = quota;
+    a.perDraw = perDraw;
+    SetFixedText(a.prizeName, prize);
+    SetFixedText(a.prizePicture, picture);
+    return a;
+}
+
+// Every shown label and button is at least as large as its text needs.
+void CheckNothingClipped(QWidget* dialog) {
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const bool wraps = qobject_cast<QLabel*>(w) && static_cast<QLabel*>(w)->wordWrap();
+        if (!(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) || wraps) continue;
+        if (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->pixmap().isNull()) continue;
+        const QSize need = w->minimumSizeHint();
+        QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
+                 qPrintable(QString("%1 '%2' is %3x%4, needs %5x%6")
+                                .arg(w->objectName(), w->property("text").toString())
+                                .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height())));
+        const QRect inDialog(w->mapTo(dialog, QPoint(0, 0)), w->size());
+        QVERIFY2(dialog->rect().contains(inDialog), qPrintable(w->objectName() + " lies outside the dialog"));
+    }
+}
+
+void Snapshot(QWidget* dialog, const QString& name) {
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::processEvents();
+    CheckNothingClipped(dialog);
+    const QPixmap shot = dialog->grab();
+    QVERIFY(!shot.isNull());
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QVERIFY(shot.save(dir + "/" + name + ".png"));
+    }
+}
+
+}  // namespace
+
+class TestListSnapshots : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterEmbeddedFont(); }
+
+    void awardSettings() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Application& app = program.app();
+        QDir().mkpath(app.paths.prizePictures);
+        QImage picture(480, 320, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 40));
+        QPainter p(&picture);
+        p.fillRect(60, 60, 360, 200, QColor(250, 210, 60));
+        p.end();
+        QVERIFY(picture.save(app.paths.prizePictures + "/笔记本电脑.jpg", "JPG"));
+        app.awards = {MakeAward("特等奖", 1, 1, "笔记本电脑", "笔记本电脑.jpg"),
+                      MakeAward("一等奖", 3, 3, "平板电脑", ""), MakeAward("二等奖", 10, 5, "蓝牙耳机", ""),
+                      MakeAward("三等奖", 30, 10, "保温杯", ""), MakeAward("幸运奖", 100, 20, "红包 200 元", "")};
+        app.awards[3].columns = 5;
+        app.awards[4].fontSize = 36;
+        AwardSettingsDialog dialog(nullptr);
+        Snapshot(&dialog, "dialog130");
+    }
+
+    void participantList() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Application& app = program.app();
+        TextImportJob job;
+        const char* departments[] = {"销售部", "研发中心", "财务部", "人力资源部", "市场部"};
+        const char* names[] = {"张三", "李四", "王五", "欧阳晓明", "赵六", "钱七", "孙八"};
+        for (int i = 0; i < 40; ++i)
+            job.lines << QString("%1\t%2\t%3").arg(departments[i % 5], names[i % 7]).arg(1001 + i);
+        job.settings = app.listSettings;
+        ImportProgress progress;
+        ApplyTextImport(job, RunTextImport(job, progress), app.listSettings, app.participants);
+        QCOMPARE(int(app.participants.size()), 40);
+        ParticipantDialog dialog(nullptr);
+        Snapshot(&dialog, "dialog290");
+    }
+
+    void textImport() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        ListSettings settings;
+        EntryList list;
+        TextImportDialog dialog(nullptr, settings, list, false);
+        dialog.findChild<QPlainTextEdit*>("2271")->setPlainText(
+            "销售部\t张三\t1001\n研发中心\t李四\t1002\n财务部\t王五\t1003\n人力资源部\t欧阳晓明\t1004\n市场部\t赵六\t1005");
+        Snapshot(&dialog, "dialog136");
+    }
+
+    void numberGeneration() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        ListSettings settings;
+        EntryList list;
+        NumberDialog dialog(nullptr, settings, list, false);
+        dialog.show();
+        dialog.Generate();
+        QCOMPARE(dialog.Lines().size(), 30);
+        Snapshot(&dialog, "dialog137");
+    }
+};
+
+QTEST_MAIN(TestListSnapshots)
+#include "test_list_snapshots.moc"

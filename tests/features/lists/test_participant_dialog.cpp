@@ -1,0 +1,255 @@
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "model/core_file.h"
+#include "files/envelope.h"
+#include "support/modal_script.h"
+#include "features/lists/participant_dialog_ui.h"
+#include "features/stage/fonts.h"
+#include "support/message_responder.h"
+#include "support/temp_program.h"
+
+namespace {
+QStringList Texts(const EntryList& entries) {
+    QStringList out;
+    for (const ParticipantEntry& e : entries) out << EntryText(e);
+    return out;
+}
+
+void Press(QDialog* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
+
+void Trigger(QDialog* d, const char* menu, const char* action) {
+    d->findChild<QMenu*>(menu)->findChild<QAction*>(action)->trigger();
+}
+
+ParticipantDialog* Dialog(QDialog* d) { return qobject_cast<ParticipantDialog*>(d); }
+
+std::function<void(QDialog*)> PasteAndNext(const QString& text) {
+    return [text](QDialog* d) {
+        d->findChild<QPlainTextEdit*>("2271")->setPlainText(text);
+        Press(d, 2273);
+    };
+}
+
+void Fill(Application& app, const QStringList& texts) {
+    app.participants.clear();
+    for (const QString& t : texts) app.participants.push_back(MakeEntry(t));
+}
+
+// Reads the core data file back into a cleared application.
+QStringList SavedParticipants(Application& app) {
+    app.participants.clear();
+    LoadCoreData(nullptr);
+    return Texts(app.participants);
+}
+}  // namespace
+
+class TestParticipantDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterEmbeddedFont(); }
+
+    void importAndSave() {
+        TempProgram program;
+        MessageResponder messages;
+        messages.answer(IDOK, "共导入 2 条名单，每条 2 列");
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) { Press(d, 1035); })
+            .on("dialog136", PasteAndNext("销售部\t张三\n研发中心\t李四"))
+            .click("dialog203", IDOK)
+            .on("dialog290", [](QDialog* d) {
+                const QTableView* view = d->findChild<QTableView*>("1029");
+                QCOMPARE(view->model()->rowCount(), 2);
+                // Padded columns line up only when a wide character is exactly two cells.
+                const QFontMetrics cells(view->font());
+                QCOMPARE(cells.horizontalAdvance(u"部"_qs), 2 * cells.horizontalAdvance(u" "_qs));
+                QVERIFY(d->findChild<QPushButton*>("1")->isEnabled());
+                QVERIFY(program_empty());
+                Press(d, IDOK);
+            });
+        ShowParticipantListDialog(nullptr);
+        QVERIFY(script.finished());
+        QCOMPARE(Texts(program.app().participants), (QStringList{"销售部   张三", "研发中心 李四"}));
+        QCOMPARE(SavedParticipants(program.app()), (QStringList{"销售部   张三", "研发中心 李四"}));
+        QCOMPARE(program.app().listSettings.columnCount, 2);
+    }
+
+    void modeSwitchNeedsAnEmptyList() {
+        TempProgram program;
+        Fill(program.app(), {"a"});
+        MessageResponder messages;
+        messages.answer(IDOK, "请先清空名单");
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) {
+            auto* photo = d->findChild<QRadioButton*>("1690");
+            QVERIFY(!photo->isEnabled());  // no photo importer yet
+            QVERIFY(!photo->toolTip().isEmpty());
+            QVERIFY(d->findChild<QPushButton*>("2371")->isHidden());  // no event: no mid-event add
+            d->findChild<QRadioButton*>("1689")->click();  // the mode it is in: still refused with a list
+            QVERIFY(d->findChild<QRadioButton*>("1689")->isChecked());
+            Press(d, 1035);  // reimport with a list: only a message
+        });
+        messages.answer(IDOK, "请先清空名单");
+        script.click("dialog290", IDCANCEL);
+        ShowParticipantListDialog(nullptr);
+        QVERIFY(script.finished());
+    }
+
+    void sortAscendingKeepsEqualsInOrder() {
+        TempProgram program;
+        Fill(program.app(), {"b", "A", "a"});
+        MessageResponder messages;
+        messages.answer(IDYES, "正序");
+        messages.answer(IDNO, "不保存");
+        messages.answer(IDYES, "不保存");
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) {
+            Trigger(d, "menu386", "33499");
+            QCOMPARE(Texts(Dialog(d)->entries()), (QStringList{"A", "a", "b"}));
+            d->reject();  // asks; No keeps it open
+            QVERIFY(d->isVisible());
+            d->reject();  // Yes drops the change
+        });
+        ShowParticipantListDialog(nullptr);
+        QCOMPARE(Texts(program.app().participants), (QStringList{"b", "A", "a"}));
+    }
+
+    void clearTakesTwoPassesWithPerAwardLists() {
+        TempProgram program;
+        Application& app = program.app();
+        Fill(app, {"a", "b"});
+        Award award;
+        SetFixedText(award.name, "一等奖");
+        award.quota = 1;
+        award.whiteList.push_back(MakeEntry("a"));
+        award.whiteOnly = 1;
+        app.awards.push_back(award);
+        MessageResponder messages;
+        messages.answer(IDYES, "白名单");
+        messages.answer(IDOK, "已清空所有奖项");
+        messages.answer(IDYES, "确定清空全部 2 条名单");
+        ModalScript script;
+        script.on("dialog290", [&app](QDialog* d) {
+            Press(d, 1692);
+            QVERIFY(app.awards[0].whiteList.empty());
+            QCOMPARE(app.awards[0].whiteOnly, 0);
+            QCOMPARE(int(Dialog(d)->entries().size()), 2);  // the list is untouched by the first pass
+            Press(d, 1692);
+            QVERIFY(Dialog(d)->entries().empty());
+            QVERIFY(!d->findChild<QPushButton*>("1")->isEnabled());
+            Press(d, IDCANCEL);  // nothing unsaved: closes without asking
+        });
+        ShowParticipantListDialog(nullptr);
+        QVERIFY(app.participants.empty());
+        QVERIFY(SavedParticipants(app).isEmpty());
+        QVERIFY(app.awards[0].whiteList.empty());
+    }
+
+    void midEventAddReachesThePool() {
+        TempProgram program;
+        Application& app = program.app();
+        Fill(app, {"张三", "李四"});
+        app.listSettings.columnCount = 1;
+        app.listSettings.columnMaxWidths[0] = 4;
+        Award award;
+        SetFixedText(award.name, "一等奖");
+        award.quota = 2;
+        app.awards.push_back(award);
+        app.eventStarted = 1;
+        app.draw.currentAward = 0;
+        app.draw.pool = app.participants;
+        MessageResponder messages;
+        messages.answer(IDOK, "已追加 2 条名单");
+        messages.answer(IDYES, "保存追加的名单");
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) {
+            QVERIFY(!d->findChild<QPushButton*>("1692")->isEnabled());
+            QVERIFY(!d->findChild<QPushButton*>("2371")->isHidden());
+            Press(d, 2001);
+        });
+        script.on("dialog344", [](QDialog* d) { Press(d, IDCANCEL); });
+        script.on("dialog290", [](QDialog* d) { Press(d, 2371); });
+        script.on("dialog399", PasteAndNext("王五\n李四\n赵六"))
+            .click("dialog401", IDOK)
+            .on("dialog157", [](QDialog* d) { Press(d, IDCANCEL); })
+            .on("dialog290", [](QDialog* d) {
+                auto* view = d->findChild<QTableView*>("1029");
+                QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
+                Press(d, IDOK);
+            });
+        ShowParticipantListDialog(nullptr);
+        QVERIFY(script.finished());
+        QCOMPARE(Texts(app.participants), (QStringList{"张三", "李四", "王五", "赵六"}));
+        QCOMPARE(Texts(app.draw.pool), (QStringList{"张三", "李四", "王五", "赵六"}));
+        QCOMPARE(app.draw.listChanges, 1u);
+        QCOMPARE(int(app.draw.candidates.size()), 4);
+    }
+
+    void failedMidEventSaveUndoesTheCount() {
+        TempProgram program;
+        Application& app = program.app();
+        Fill(app, {"张三"});
+        app.listSettings.columnCount = 1;
+        Award award;
+        SetFixedText(award.name, "一等奖");
+        award.quota = 1;
+        app.awards.push_back(award);
+        app.eventStarted = 1;
+        app.draw.currentAward = 0;
+        app.draw.pool = app.participants;
+        SetSaveStepHook([](SaveStep step) {
+            return step == SaveStep::Write ? SaveStepOutcome{SaveStepOutcome::Fail, 5} : SaveStepOutcome{};
+        });
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        messages.answer(IDYES, "保存追加的名单");
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) { Press(d, 2371); })
+            .on("dialog399", PasteAndNext("李四"))
+            .click("dialog401", IDOK)
+            .on("dialog290", [&app](QDialog* d) {
+                Press(d, IDOK);
+                QVERIFY(d->isVisible());
+                QCOMPARE(app.draw.listChanges, 0u);
+                QCOMPARE(int(app.draw.pool.size()), 1);
+                SetSaveStepHook({});
+                d->done(QDialog::Rejected);
+            });
+        ShowParticipantListDialog(nullptr);
+        SetSaveStepHook({});
+        QVERIFY(script.finished());
+        QCOMPARE(Texts(app.participants), QStringList{"张三"});
+        QVERIFY(messages.texts().join("|").contains("无法写入文件"));
+    }
+
+    void unevenEntriesAreShownOnOpening() {
+        TempProgram program;
+        Application& app = program.app();
+        app.listSettings.columnCount = 1;
+        for (int i = 0; i < 9; ++i) {
+            ParticipantEntry e = MakeEntry(QString("x%1").arg(i));
+            e.columnWidths[0] = 2;
+            app.participants.push_back(e);
+        }
+        ParticipantEntry wide = MakeEntry("国际业务发展部张三");
+        wide.columnWidths[0] = 18;
+        app.participants.push_back(wide);
+        MessageResponder messages;
+        ModalScript script;
+        script.on("dialog397", [](QDialog* d) {
+            QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("国际业务发展部张三"));
+            Press(d, IDCANCEL);
+        });
+        script.click("dialog290", IDCANCEL);
+        ShowParticipantListDialog(nullptr);
+        QVERIFY(script.finished());
+    }
+
+private:
+    static bool program_empty() { return App().participants.empty(); }  // nothing saved before Save
+};
+
+QTEST_MAIN(TestParticipantDialog)
+#include "test_participant_dialog.moc"

@@ -1,0 +1,419 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+#include "model/commands.h"
+#include "shell/context_menus_ui.h"
+#include "shell/dispatch_ui.h"
+#include "shell/stage_window_ui.h"
+#include "model/anti_mis_press.h"
+#include "engine/anti_mis_press_ui.h"
+#include "engine/draw_dialogs_ui.h"
+#include "support/engine_fixture.h"
+#include "support/message_responder.h"
+#include "support/temp_program.h"
+
+using namespace drawfix;
+
+namespace {
+
+const QString kFirst = QStringLiteral("一等奖");
+
+// Runs action on the next modal dialog that opens (polling, since exec blocks).
+void OnNextModal(std::function<void(QWidget*)> action, bool* seen) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = true;
+        action(modal);
+    });
+    timer->start();
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, QString(), autoRepeat);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, QString(), autoRepeat);
+    QApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+class TestStageDispatch : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeClock> clock_;
+    std::unique_ptr<StageWindow> stage_;
+
+    // Winners in memory and on disk agree after a stop.
+    void CheckDiskMatches() {
+        bool loaded = false;
+        const CoreData disk = ReadDisk(&loaded);
+        QVERIFY(loaded);
+        QCOMPARE(AllWinners(disk.draw), AllWinners(App().draw));
+        QCOMPARE(Texts(disk.draw.pool), Texts(App().draw.pool));
+    }
+
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        clock_ = std::make_unique<FakeClock>();
+        Fill(20, {{kFirst, 6, 3}, {QStringLiteral("二等奖"), 2, 2}});
+        stage_ = std::make_unique<StageWindow>();
+        stage_->resize(1024, 600);
+        stage_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage_.get()));
+    }
+    void cleanup() {
+        stage_->CloseNow();
+        stage_.reset();
+        SetSaveStepHook(nullptr);
+        DrawEnv() = DrawEnvironment{};
+        clock_.reset();
+        program_.reset();
+    }
+
+    // Space starts, rolls and stops; the roll timer ticks on its own; a
+    // held Space (auto-repeat) changes nothing; each stop is on disk.
+    void spaceDrivesTheDraw() {
+        MessageResponder messages;
+        QWidget* w = stage_.get();
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(App().eventStarted);
+        QVERIFY(!App().rolling);
+        for (int stop = 0; stop < 2; ++stop) {
+            SendKey(w, Qt::Key_Space);
+            QVERIFY(App().rolling);
+            QVERIFY(stage_->TimerRunning(kTimerRollTick));
+            const QStringList first = BatchTexts();
+            QTRY_VERIFY(BatchTexts() != first);  // ticks draw fresh batches
+            for (int i = 0; i < 5; ++i) SendKey(w, Qt::Key_Space, Qt::NoModifier, true);
+            QVERIFY(App().rolling);
+            const QStringList last = BatchTexts();
+            SendKey(w, Qt::Key_PageDown);
+            QVERIFY(!App().rolling);
+            QVERIFY(!stage_->TimerRunning(kTimerRollTick));
+            QVERIFY(WinnersOf(App().draw, kFirst).endsWith(last.last()));
+            CheckDiskMatches();
+            for (int i = 0; i < 5; ++i) SendKey(w, Qt::Key_Space, Qt::NoModifier, true);
+            QVERIFY(!App().rolling);
+        }
+        QCOMPARE(WinnersOf(App().draw, kFirst).size(), 6);
+        SendKey(w, Qt::Key_Down);  // the award is complete: the next press switches
+        QCOMPARE(App().draw.currentAward, 1);
+        SendKey(w, Qt::Key_F5);    // a clicker's start button rolls too
+        QVERIFY(App().rolling);
+        SendKey(w, Qt::Key_F5, Qt::ShiftModifier);
+        QVERIFY(!App().rolling);
+        CheckDiskMatches();
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void escCancelsWithoutRecording() {
+        MessageResponder messages;
+        QWidget* w = stage_.get();
+        SendKey(w, Qt::Key_Space);
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(App().rolling);
+        SendKey(w, Qt::Key_Escape);
+        QVERIFY(!App().rolling);
+        QVERIFY(!stage_->TimerRunning(kTimerRollTick));
+        QVERIFY(App().draw.winners.empty());
+        QCOMPARE(App().draw.pool.size(), std::size_t(20));
+        QVERIFY(!QFile::exists(App().paths.coreFile));
+    }
+
+    void ctrlGUnlocksBeforeEachRoll() {
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        App().antiMisPress.unlockFirst = 1;
+        QWidget* w = stage_.get();
+        SendKey(w, Qt::Key_Space);
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(!App().rolling);
+        QCOMPARE(messages.texts().filter(QStringLiteral("Ctrl+G")).size(), 1);
+        SendKey(w, Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(!App().rollLocked);
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(App().rolling);
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(App().rollLocked);
+        CheckDiskMatches();
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(!App().rolling);
+        QCOMPARE(messages.texts().filter(QStringLiteral("Ctrl+G")).size(), 2);
+    }
+
+    void ctrlREndsAfterTwoQuestions() {
+        MessageResponder messages;
+        QWidget* w = stage_.get();
+        SendKey(w, Qt::Key_Space);
+        SendKey(w, Qt::Key_Space);
+        SendKey(w, Qt::Key_Space);
+        CheckDiskMatches();
+        messages.answer(IDYES).answer(IDYES);
+        SendKey(w, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(!App().eventStarted);
+        QCOMPARE(ReadDisk().draw.currentAward, -1);
+        SendKey(w, Qt::Key_R, Qt::ControlModifier);  // no event: nothing is asked
+        QCOMPARE(messages.count(), 2);
+    }
+
+    void printAndExportWithoutEventTellSo_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P);
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D);
+    }
+    void printAndExportWithoutEventTellSo() {
+        QFETCH(int, key);
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("还没有开始"));
+        SendKey(stage_.get(), key, Qt::ControlModifier);
+        QVERIFY(!QFile::exists(App().paths.coreFile));
+    }
+
+    void editModeAnswersPresenterKeys() {
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("设置状态"));
+        App().editMode = 1;
+        SendKey(stage_.get(), Qt::Key_Space);
+        QVERIFY(!App().eventStarted);
+        SendKey(stage_.get(), Qt::Key_Space, Qt::NoModifier, true);  // held: not even the notice
+    }
+
+    void closeAsksDuringUnfinishedEvent_data() {
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<int>("windowMode");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no event") << false << 1 << 0 << true;
+        QTest::newRow("event, no") << true << 1 << IDNO << false;
+        QTest::newRow("event, yes") << true << 1 << IDYES << true;
+        QTest::newRow("event on second screen") << true << 2 << 0 << true;
+    }
+    void closeAsksDuringUnfinishedEvent() {
+        QFETCH(bool, event);
+        QFETCH(int, windowMode);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        MessageResponder messages;
+        if (answer) messages.answer(answer, QStringLiteral("没有结束"));
+        if (event) StartEvent();
+        App().windowMode = windowMode;
+        QCOMPARE(ConfirmClose(*stage_), closes);
+    }
+
+    void clearAwardListsKeySaves() {
+        MessageResponder messages;
+        App().awards[0].whiteList.push_back(MakeEntry(Name(1)));
+        SendKey(stage_.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(App().awards[0].whiteList.empty());
+        QVERIFY(ReadDisk().awards[0].whiteList.empty());
+    }
+
+    // The menus carry their texts; items for work not built yet are there, disabled.
+    void contextMenus() {
+        std::unique_ptr<QMenu> main(BuildContextMenu(stage_.get(), StageScreen::Main, false, StageCommandEnabled));
+        QCOMPARE(main->objectName(), QStringLiteral("menu110"));
+        auto item = [](QMenu* m, int id) { return m->findChild<QAction*>(QString::number(id)); };
+        QVERIFY(item(main.get(), kCmdStartEvent));
+        QCOMPARE(item(main.get(), kCmdStartEvent)->text(), QStringLiteral("开始抽奖活动 \t 空格/下翻页"));
+        QVERIFY(item(main.get(), kCmdStartEvent)->isEnabled());
+        QVERIFY(!item(main.get(), kCmdRollStopNext)->isEnabled());
+        QVERIFY(!item(main.get(), kCmdEndEvent)->isEnabled());
+        QVERIFY(item(main.get(), kCmdAwards)->isEnabled());
+        QVERIFY(item(main.get(), kCmdPlayParticipants));
+        QVERIFY(!item(main.get(), kCmdPlayParticipants)->isEnabled());  // its screen comes later
+        QVERIFY(item(main.get(), kCmdAntiMisPress)->isEnabled());
+        QCOMPARE(item(main.get(), kCmdAntiMisPress)->text(), QStringLiteral("防误按...   (可锁定)"));
+
+        StartEvent();
+        main.reset(BuildContextMenu(stage_.get(), StageScreen::Main, false, StageCommandEnabled));
+        QVERIFY(!item(main.get(), kCmdStartEvent)->isEnabled());
+        QVERIFY(item(main.get(), kCmdRollStopNext)->isEnabled());
+        QVERIFY(item(main.get(), kCmdEndEvent)->isEnabled());
+
+        const std::pair<StageScreen, bool> kinds[] = {{StageScreen::PlayWinners, false},
+                                                      {StageScreen::PlayParticipants, false},
+                                                      {StageScreen::Main, true},
+                                                      {StageScreen::PlayWinners, true},
+                                                      {StageScreen::PlayParticipants, true}};
+        const int ids[] = {197, 199, 200, 202, 204};
+        for (int i = 0; i < 5; ++i) {
+            std::unique_ptr<QMenu> m(
+                BuildContextMenu(stage_.get(), kinds[i].first, kinds[i].second, StageCommandEnabled));
+            QCOMPARE(m->objectName(), QStringLiteral("menu%1").arg(ids[i]));
+            QVERIFY(item(m.get(), kCmdMinimize));
+        }
+        std::unique_ptr<QMenu> edit(BuildContextMenu(stage_.get(), StageScreen::Main, true, StageCommandEnabled));
+        QCOMPARE(item(edit.get(), kCmdEditSave)->text(), QStringLiteral("保存 \t Ctrl+S"));
+        QVERIFY(item(edit.get(), kCmdEditRollingArea));
+        std::unique_ptr<QMenu> editWinners(
+            BuildContextMenu(stage_.get(), StageScreen::PlayWinners, true, StageCommandEnabled));
+        QVERIFY(item(editWinners.get(), kCmdEditWinnersPlayArea));
+        QVERIFY(!item(editWinners.get(), kCmdEditRollingArea));
+    }
+
+    // The right button opens the screen's menu; a chosen item is dispatched.
+    void rightClickRunsTheChosenItem() {
+        MessageResponder messages;
+        QString menuName;  // the menu is gone once the command has run
+        bool dialogSeen = false;
+        QString dialogName;
+        QTimer::singleShot(50, [&] {
+            QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!shown) return;
+            menuName = shown->objectName();
+            for (QAction* a : shown->actions())
+                if (a->objectName() == QString::number(kCmdAntiMisPress)) shown->setActiveAction(a);
+            OnNextModal(
+                [&](QWidget* dialog) {
+                    dialogName = dialog->objectName();
+                    static_cast<QDialog*>(dialog)->reject();
+                },
+                &dialogSeen);
+            QTest::keyClick(shown, Qt::Key_Return);
+        });
+        QTest::mouseClick(stage_.get(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+        QCOMPARE(menuName, QStringLiteral("menu110"));
+        QTRY_VERIFY(dialogSeen);
+        QCOMPARE(dialogName, QStringLiteral("dialog418"));
+        QCOMPARE(App().menuLoop, 0);
+    }
+
+    // Dialog 418: seconds checked only when the minimum is on; saved before applied.
+    void antiMisPressDialog_data() {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("storedSeconds");
+        QTest::newRow("12") << true << "12" << true << 12;
+        QTest::newRow(" 7 trimmed") << true << " 7 " << true << 7;
+        QTest::newRow("2 too few") << true << "2" << false << 5;
+        QTest::newRow("07") << true << "07" << false << 5;
+        QTest::newRow("empty") << true << "" << false << 5;
+        QTest::newRow("off, junk kept out") << false << "abc" << true << 5;
+        QTest::newRow("off, 30") << false << "30" << true << 5;
+    }
+    void antiMisPressDialog() {
+        QFETCH(bool, on);
+        QFETCH(QString, seconds);
+        QFETCH(bool, accepted);
+        QFETCH(int, storedSeconds);
+        MessageResponder messages;
+        if (!accepted) messages.answer(IDOK, QStringLiteral("3 到 15"));
+        App().antiMisPress = AntiMisPress{1, 5, 0};
+        AntiMisPressDialog dialog(stage_.get());
+        dialog.show();
+        dialog.findChild<QCheckBox*>("2185")->setChecked(on);
+        dialog.findChild<QCheckBox*>("2184")->setChecked(true);
+        auto* edit = dialog.findChild<QLineEdit*>("2186");
+        QCOMPARE(edit->isEnabled(), on);
+        edit->setText(seconds);
+        dialog.findChild<QPushButton*>("1")->click();
+        QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+        QCOMPARE(dialog.isVisible(), !accepted);
+        QCOMPARE(App().antiMisPress.unlockFirst, accepted ? 1 : 0);
+        QCOMPARE(App().antiMisPress.minRollSeconds, accepted ? storedSeconds : 5);
+        if (!accepted) QCOMPARE(edit->selectedText(), seconds);
+        if (accepted) {
+            App().antiMisPress = AntiMisPress{};
+            QVERIFY(LoadAntiMisPress(nullptr));
+            QCOMPARE(App().antiMisPress.minRollSeconds, storedSeconds);
+            QCOMPARE(App().antiMisPress.minRollOn, on ? 1 : 0);
+        }
+    }
+
+    void antiMisPressDialogKeepsOldValuesWhenSaveFails() {
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("写文件失败"));
+        SetSaveStepHook([](SaveStep) { return SaveStepOutcome{SaveStepOutcome::Fail, 5}; });
+        AntiMisPressDialog dialog(stage_.get());
+        dialog.show();
+        dialog.findChild<QLineEdit*>("2186")->setText("9");
+        dialog.findChild<QPushButton*>("1")->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(App().antiMisPress.minRollSeconds, 5);
+    }
+
+    // The prompts close themselves after six ticks, or at once on Esc.
+    void countdownClosesItself() {
+        CountdownPrompt prompt(stage_.get(), 447, "提 示", "播放中奖名单：", "请按相应快捷键", false, 10);
+        QElapsedTimer clock;
+        clock.start();
+        prompt.exec();
+        QCOMPARE(prompt.count(), 1);
+        QVERIFY(clock.elapsed() >= 50);
+        CountdownPrompt escaped(stage_.get(), 441, "防误按", "请先解锁：", "x", true, 10000);
+        QTimer::singleShot(20, &escaped, [&] { QTest::keyClick(&escaped, Qt::Key_Escape); });
+        clock.restart();
+        escaped.exec();
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(escaped.count(), CountdownPrompt::kStartCount);
+    }
+
+    // While the settings dialog of its link is open the prompt stays; it
+    // closes on the first tick after.
+    void countdownWaitsForItsSettingsDialog() {
+        CountdownPrompt prompt(stage_.get(), 440, "防误按", "防误按：", "每次至少滚动 5 秒", true, 10);
+        bool seen = false;
+        bool promptStayed = false;
+        QTimer::singleShot(5, &prompt, [&] {
+            QLabel* link = nullptr;
+            for (QLabel* l : prompt.findChildren<QLabel*>())
+                if (l->text() == QStringLiteral("改设置")) link = l;
+            QVERIFY(link);
+            OnNextModal(
+                [&](QWidget* settings) {
+                    QTimer::singleShot(150, settings, [&, settings] {
+                        promptStayed = prompt.isVisible() && prompt.count() < 1;
+                        static_cast<QDialog*>(settings)->reject();
+                    });
+                },
+                &seen);
+            QTest::mouseClick(link, Qt::LeftButton);
+        });
+        prompt.exec();
+        QVERIFY(seen);
+        QVERIFY(promptStayed);
+    }
+
+    // Dialog 446 through the installed dialogs: cancel is the default.
+    void quotaDialog_data() {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("Enter cancels") << false;
+        QTest::newRow("继续抽奖") << true;
+    }
+    void quotaDialog() {
+        QFETCH(bool, goOn);
+        InstallDrawDialogs();
+        Fill(3, {{kFirst, 5, 1}});
+        bool seen = false;
+        OnNextModal(
+            [goOn](QWidget* dialog) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("dialog446"));
+                if (goOn)
+                    dialog->findChild<QPushButton*>("1")->click();
+                else
+                    QTest::keyClick(dialog->findChild<QPushButton*>("2"), Qt::Key_Return);
+            },
+            &seen);
+        StartEvent();
+        QVERIFY(seen);
+        QCOMPARE(bool(App().eventStarted), goOn);
+    }
+};
+
+QTEST_MAIN(TestStageDispatch)
+#include "test_stage_dispatch.moc"

@@ -1,0 +1,150 @@
+// Shared by the draw engine tests: a program folder with participants and
+// awards, a clock the test moves, a recorder of the stage hooks, and the
+// core data file read back from disk.
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "model/application.h"
+#include "engine/stage_hooks.h"
+#include "model/core_file.h"
+#include "engine/engine.h"
+#include "files/envelope.h"
+
+namespace drawfix {
+
+inline QString Name(int i) { return QStringLiteral("参选者%1").arg(i, 3, 10, QChar(u'0')); }
+
+struct AwardRow {
+    QString name;
+    int quota;
+    int perDraw;
+};
+
+// Fills App() with participants Name(0)… and the awards; the minimum roll
+// time is off so tests choose it where it matters.
+inline void Fill(int participants, const std::vector<AwardRow>& awards) {
+    Application& app = App();
+    app.participants.clear();
+    for (int i = 0; i < participants; ++i) app.participants.push_back(MakeEntry(Name(i)));
+    app.awards.clear();
+    for (const AwardRow& row : awards) {
+        Award a;
+        SetFixedText(a.name, row.name);
+        a.quota = row.quota;
+        a.perDraw = row.perDraw;
+        app.awards.push_back(a);
+    }
+    app.antiMisPress = AntiMisPress{};
+    app.antiMisPress.minRollOn = 0;
+}
+
+// A local clock the test moves by hand.
+struct FakeClock {
+    QDateTime now{QDate(2026, 12, 13), QTime(19, 30, 0)};
+    FakeClock() { DrawEnv().now = [this] { return Time(); }; }
+    ~FakeClock() { DrawEnv().now = nullptr; }
+    SystemTime Time() const {
+        SystemTime t;
+        t.year = uint16_t(now.date().year());
+        t.month = uint16_t(now.date().month());
+        t.dayOfWeek = uint16_t(now.date().dayOfWeek() % 7);
+        t.day = uint16_t(now.date().day());
+        t.hour = uint16_t(now.time().hour());
+        t.minute = uint16_t(now.time().minute());
+        t.second = uint16_t(now.time().second());
+        t.milliseconds = uint16_t(now.time().msec());
+        return t;
+    }
+    void Advance(qint64 ms) { now = now.addMSecs(ms); }
+};
+
+// Records what the engine asks of the stage.
+struct StageRecorder {
+    QMap<int, int> running;  // timer id -> period
+    int repaints = 0, dynamicRebuilds = 0, layoutDiscards = 0;
+    StageRecorder() {
+        StageHooks& s = Stage();
+        s.startTimer = [this](int id, int period) { running[id] = period; };
+        s.killTimer = [this](int id) { running.remove(id); };
+        s.repaintAll = [this] { ++repaints; };
+        s.rebuildDynamic = [this] { ++dynamicRebuilds; };
+        s.discardRollLayout = [this] { ++layoutDiscards; };
+    }
+    ~StageRecorder() { Stage() = StageHooks{}; }
+};
+
+inline QStringList Texts(const EntryList& list) {
+    QStringList out;
+    for (const ParticipantEntry& e : list) out << EntryText(e);
+    return out;
+}
+
+inline QStringList BatchTexts() {
+    const DrawState& d = App().draw;
+    QStringList out;
+    for (int i = 0; i < d.batchCount; ++i) out << EntryText(d.batch[std::size_t(i)]);
+    return out;
+}
+
+inline QStringList WinnersOf(const DrawState& d, const QString& award) {
+    const int node = FindNode(d.winners, award);
+    return node < 0 ? QStringList() : Texts(d.winners[std::size_t(node)].entries);
+}
+
+inline QStringList AllWinners(const DrawState& d) {
+    QStringList out;
+    for (const AwardNode& node : d.winners) out << Texts(node.entries);
+    return out;
+}
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The core data file as it is on disk; loaded is false when it is absent or unreadable.
+inline CoreData ReadDisk(bool* loaded = nullptr) {
+    CoreData data;
+    int err = 0;
+    const EnvelopeRead r = ReadEnvelopeFile(
+        App().paths.coreFile, EnvelopeVariant::A, [&](PayloadReader& in) { return ReadCorePayload(in, data); },
+        &err, nullptr);
+    if (loaded) *loaded = r == EnvelopeRead::Loaded;
+    return data;
+}
+
+// One roll and stop; ticks extra ticks before the stop.
+inline void RollAndStop(int ticks = 0) {
+    RollOrNext();
+    for (int i = 0; i < ticks; ++i) RollTick();
+    StopAndDraw();
+}
+
+// Upper tail probability of a chi-square statistic with df degrees of
+// freedom (Wilson–Hilferty), good to well below the thresholds used here.
+inline double ChiSquareTail(double statistic, int df) {
+    const double k = df;
+    const double z = (std::cbrt(statistic / k) - (1.0 - 2.0 / (9.0 * k))) / std::sqrt(2.0 / (9.0 * k));
+    return 0.5 * std::erfc(z / std::sqrt(2.0));
+}
+
+// Whether observed counts fit equal expected frequencies; p below 1e-6 fails.
+inline bool LooksUniform(const std::vector<int>& counts, double* pOut = nullptr) {
+    double total = 0;
+    for (int c : counts) total += c;
+    const double expected = total / double(counts.size());
+    double statistic = 0;
+    for (int c : counts) statistic += (c - expected) * (c - expected) / expected;
+    const double p = ChiSquareTail(statistic, int(counts.size()) - 1);
+    if (pOut) *pOut = p;
+    return p >= 1e-6;
+}
+
+}  // namespace drawfix
