@@ -353,7 +353,7 @@ int CommitSave(const QString& path) {
 
 // --- whole files ------------------------------------------------------------------
 
-EnvelopeRead ReadEnvelopeFile(const QString& path, EnvelopeVariant variant,
+EnvelopeRead ReadEnvelopeFile(const QString& path, EnvelopeVariant variant, qint64 maxBytes,
                               const std::function<bool(PayloadReader&)>& readPayload, int* err,
                               QString* shownPath) {
     int code = 0;
@@ -366,6 +366,20 @@ EnvelopeRead ReadEnvelopeFile(const QString& path, EnvelopeVariant variant,
     if (shownPath) *shownPath = opened;
     if (err) *err = code;
     if (!file) return code == 0 ? EnvelopeRead::Missing : EnvelopeRead::SystemError;
+
+    // Longer than any file of this kind: not one we wrote, and not worth
+    // reading (or holding in memory) to find that out.
+    struct stat st {};
+    errno = 0;
+    if (::fstat(::fileno(file), &st) != 0) {
+        if (err) *err = ErrnoCode(kReadFault);
+        std::fclose(file);
+        return EnvelopeRead::SystemError;
+    }
+    if (st.st_size > maxBytes) {
+        std::fclose(file);
+        return EnvelopeRead::Damaged;
+    }
 
     PayloadReader reader(file);
     const bool ok = readPayload(reader) && !reader.damaged() && reader.systemError() == 0 &&
@@ -413,12 +427,12 @@ int WriteEnvelopeFile(const QString& path, EnvelopeVariant variant,
     return CommitSave(path);
 }
 
-bool LoadSettingsFile(QObject* owner, const QString& path, EnvelopeVariant variant,
+bool LoadSettingsFile(QObject* owner, const QString& path, EnvelopeVariant variant, qint64 maxBytes,
                       const std::function<bool(PayloadReader&)>& readPayload,
                       const std::function<void()>& putDefaults) {
     int code = 0;
     QString shown;
-    switch (ReadEnvelopeFile(path, variant, readPayload, &code, &shown)) {
+    switch (ReadEnvelopeFile(path, variant, maxBytes, readPayload, &code, &shown)) {
         case EnvelopeRead::Loaded:
         case EnvelopeRead::Missing: return true;
         case EnvelopeRead::Damaged:

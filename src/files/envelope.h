@@ -88,10 +88,20 @@ int CommitSave(const QString& path);
 // What reading an envelope file came to.
 enum class EnvelopeRead { Loaded, Missing, Damaged, SystemError };
 
+// The largest file a loader takes, from the largest payload it accepts: the
+// payload, the digest and tag, and a little room for stray bytes after the
+// tag (loading ignores them). A longer file is damaged and is not read.
+constexpr qint64 kEnvelopeTrailerBytes = 20;
+constexpr qint64 kEnvelopeSlackBytes = 4096;
+constexpr qint64 EnvelopeFileCap(qint64 maxPayloadBytes) {
+    return maxPayloadBytes + kEnvelopeTrailerBytes + kEnvelopeSlackBytes;
+}
+
 // Reads path (or, when it is absent, its temporary twin) without any
-// message: the caller words the failure. *err gets the system error, and
+// message: the caller words the failure. A file longer than maxBytes is
+// damaged and none of it is read. *err gets the system error, and
 // *shownPath the path of the file that was opened or failed.
-EnvelopeRead ReadEnvelopeFile(const QString& path, EnvelopeVariant variant,
+EnvelopeRead ReadEnvelopeFile(const QString& path, EnvelopeVariant variant, qint64 maxBytes,
                               const std::function<bool(PayloadReader&)>& readPayload, int* err,
                               QString* shownPath);
 
@@ -102,9 +112,10 @@ int WriteEnvelopeFile(const QString& path, EnvelopeVariant variant,
 
 // Loads a settings file: readPayload reads the items (calling Damage() on a
 // violated limit); putDefaults restores the defaults after a failure. Shows
-// the read-failure message to owner and returns false on damage or error; a
-// missing file is success with the defaults.
-bool LoadSettingsFile(QObject* owner, const QString& path, EnvelopeVariant variant,
+// the read-failure message to owner and returns false on damage or error
+// (a file longer than maxBytes is damage); a missing file is success with
+// the defaults.
+bool LoadSettingsFile(QObject* owner, const QString& path, EnvelopeVariant variant, qint64 maxBytes,
                       const std::function<bool(PayloadReader&)>& readPayload,
                       const std::function<void()>& putDefaults);
 

@@ -6,10 +6,14 @@ bool AntiMisPressValid(const AntiMisPress& s) {
     return !s.minRollOn || (s.minRollSeconds >= kMinRollSecondsLow && s.minRollSeconds <= kMinRollSecondsHigh);
 }
 
+constexpr qint64 kPayloadBytes = sizeof(AntiMisPress::minRollOn) +
+                                 sizeof(AntiMisPress::minRollSeconds) +
+                                 sizeof(AntiMisPress::unlockFirst);
+
 bool LoadAntiMisPress(QObject* owner) {
     Application& app = App();
     return LoadSettingsFile(
-        owner, app.paths.antiMisPressFile, EnvelopeVariant::B,
+        owner, app.paths.antiMisPressFile, EnvelopeVariant::B, EnvelopeFileCap(kPayloadBytes),
         [&app](PayloadReader& in) {
             AntiMisPress loaded;
             if (!in.Value(loaded.minRollOn) || !in.Value(loaded.minRollSeconds) || !in.Value(loaded.unlockFirst))

@@ -19,6 +19,20 @@ constexpr std::size_t kEntryBytes = sizeof(ParticipantEntry);
 constexpr std::size_t kListSettingsBytes = 284;
 constexpr std::size_t kAwardHeadBytes = 96 + 4 + 4 + 96 + 128 + 4 + 4;
 constexpr std::size_t kNodeNameBytes = sizeof(AwardNode::awardName);
+constexpr qint64 kDrawStatsBytes = sizeof(SystemTime) + 5 * sizeof(uint32_t);
+
+// Payload bytes with `entries` entries in every list, `awards` awards and
+// `nodes` nodes in every result list.
+constexpr qint64 CorePayloadBytes(qint64 entries, qint64 awards, qint64 nodes) {
+    const qint64 list = 4 + entries * qint64(kEntryBytes);
+    const qint64 award = qint64(kAwardHeadBytes) + 3 * list + 4 + 4;
+    const qint64 results = 4 + nodes * (qint64(kNodeNameBytes) + list);
+    const qint64 draw = 4 + 4 + qint64(sizeof(DrawState::batch) + sizeof(DrawState::slotAbandoned) +
+                                       sizeof(DrawState::slotWithdrawn)) +
+                        list + 3 * results + kDrawStatsBytes;
+    return qint64(kListSettingsBytes) + list + 4 + awards * award + draw;
+}
+static_assert(CorePayloadBytes(0, 0, 0) + 20 == 220372, "the empty file");
 
 // Field-by-field image of a record; the in-memory layout has padding the
 // file does not.
@@ -90,6 +104,20 @@ void Terminate(ParticipantEntry& entry) {
     }
 }
 
+// A file name stored in the file is joined to its folder as it is. One that
+// could lead out of the folder (a separator, "." or "..") or that no dialog
+// lets through (a control character, U+0000-001F and U+007F-009F) is not one
+// this program wrote. Empty is fine: no file.
+template <std::size_t N>
+bool PlainFileName(const char16_t (&name)[N]) {
+    std::size_t n = 0;
+    for (; n < N && name[n] != 0; ++n) {
+        const char16_t c = name[n];
+        if (c == u'/' || c == u'\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    }
+    return !(name[0] == u'.' && (n == 1 || (n == 2 && name[1] == u'.')));
+}
+
 // --- what a sound file may hold ------------------------------------------------
 // The digest only proves the bytes are the ones written. Values that no part
 // of the program can produce (a column count of 9, a font size of 5, a
@@ -113,6 +141,7 @@ bool ValidAward(const Award& a) {
         a.perDraw > a.quota)
         return false;
     if (!InRange(a.columns, 0, 15) || (a.columns != 0 && a.columns > a.perDraw)) return false;
+    if (!PlainFileName(a.prizePicture)) return false;
     return a.fontSize == 0 || InRange(a.fontSize, 16, 200);
 }
 
@@ -143,11 +172,23 @@ bool ReadCount(PayloadReader& in, uint32_t limit, uint32_t* count) {
     return true;
 }
 
+// Terminates the texts of entries read from the file and checks their
+// photo names.
+bool SettleEntries(PayloadReader& in, ParticipantEntry* entries, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Terminate(entries[i]);
+        if (!PlainFileName(entries[i].photoFile)) {
+            in.Damage();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ReadEntries(PayloadReader& in, uint32_t count, EntryList& list) {
     list.resize(count);
     if (count != 0 && !in.Read(list.data(), count * kEntryBytes)) return false;
-    for (ParticipantEntry& e : list) Terminate(e);
-    return true;
+    return SettleEntries(in, list.data(), list.size());
 }
 
 bool ReadEntryList(PayloadReader& in, EntryList& list) {
@@ -217,6 +258,10 @@ void ResetAppData(Application& app) {
 
 }  // namespace
 
+qint64 CoreFileMaxBytes() {
+    return EnvelopeFileCap(CorePayloadBytes(kMaxParticipants, kMaxAwards, kMaxAwards));
+}
+
 bool ReadCorePayload(PayloadReader& in, CoreData& data) {
     char settings[kListSettingsBytes];
     if (!in.Read(settings, sizeof settings)) return false;
@@ -247,7 +292,7 @@ bool ReadCorePayload(PayloadReader& in, CoreData& data) {
         !in.Read(draw.slotAbandoned.data(), sizeof draw.slotAbandoned) ||
         !in.Read(draw.slotWithdrawn.data(), sizeof draw.slotWithdrawn))
         return false;
-    for (ParticipantEntry& e : draw.batch) Terminate(e);
+    if (!SettleEntries(in, draw.batch.data(), draw.batch.size())) return false;
     if (!ReadEntryList(in, draw.pool)) return false;
     if (!ReadAwardList(in, draw.winners) || !ReadAwardList(in, draw.abandoned) ||
         !ReadAwardList(in, draw.withdrawn))
@@ -284,7 +329,7 @@ bool LoadCoreData(QObject* owner) {
     int code = 0;
     QString shown;
     const EnvelopeRead result = ReadEnvelopeFile(
-        app.paths.coreFile, EnvelopeVariant::A,
+        app.paths.coreFile, EnvelopeVariant::A, CoreFileMaxBytes(),
         [&data](PayloadReader& in) { return ReadCorePayload(in, *data); }, &code, &shown);
     if (result == EnvelopeRead::Missing) return true;
     if (result == EnvelopeRead::Loaded) {

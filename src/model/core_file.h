@@ -38,6 +38,12 @@ struct CoreData {
     DrawState draw;
 };
 
+// The largest file LoadCoreData reads: every count at the limit the reader
+// enforces. Each award's three lists and each result list may hold the whole
+// list, so this is tens of gigabytes: it refuses only what no save of this
+// program can have written, never a file it can have written.
+qint64 CoreFileMaxBytes();
+
 // The payload of the file, item by item. The reader forces the last character
 // of every text array to 0 and calls Damage() on any count or value outside
 // the program's limits; the writer writes exactly what it is given.

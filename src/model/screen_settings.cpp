@@ -276,7 +276,7 @@ bool LoadScreenSettings(int screen, QObject* owner) {
     std::size_t size = 0;
     void* record = ScreenRecord(screen, &size);
     const bool ok = LoadSettingsFile(
-        owner, App().paths.screenFile[screen], EnvelopeVariant::A,
+        owner, App().paths.screenFile[screen], EnvelopeVariant::A, EnvelopeFileCap(qint64(size)),
         [&](PayloadReader& r) { return r.Read(record, size); },
         [screen] { ResetScreenSettings(screen); });
     if (ok) AfterLoad(screen);

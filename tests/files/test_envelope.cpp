@@ -6,11 +6,88 @@
 #include "files/file_errors.h"
 #include "support/core_fixture.h"
 #include "files/envelope.h"
+#include "model/anti_mis_press.h"
+#include "model/screen_settings.h"
 #include "platform/error_codes.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
 using namespace corefix;
+
+// --- the system calls a save makes ----------------------------------------------
+// This program is linked with --wrap for these functions (tests/CMakeLists.txt):
+// calls from our code land here and are noted, then go to the system.
+namespace syscalls {
+
+struct Call {
+    QByteArray name;  // write, flush, fsync, rename
+    QString path;     // the descriptor's file, or the rename's source
+    QString to;       // the rename's target
+    qint64 size = -1; // fsync: the file's size on the system at that moment
+};
+
+bool g_recording = false;
+
+std::vector<Call>& Calls() {
+    static std::vector<Call> calls;
+    return calls;
+}
+
+QString PathOfDescriptor(int fd) {
+    char buffer[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    return n > 0 ? QFile::decodeName(QByteArray(buffer, n)) : QString();
+}
+
+// Folder resolved, so names compare with what /proc shows.
+QString Resolved(const QString& path) {
+    const QFileInfo info(path);
+    return QFileInfo(info.absolutePath()).canonicalFilePath() + u'/' + info.fileName();
+}
+
+void Note(const char* name, int fd) {
+    if (!g_recording || fd < 0) return;
+    Call call{name, PathOfDescriptor(fd), {}};
+    if (call.name == "fsync") {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) call.size = st.st_size;
+    }
+    Calls().push_back(call);
+}
+
+}  // namespace syscalls
+
+extern "C" {
+int __real_fsync(int fd);
+int __real_rename(const char* from, const char* to);
+int __real_fflush(std::FILE* file);
+std::size_t __real_fwrite(const void* data, std::size_t size, std::size_t n, std::FILE* file);
+ssize_t __real_write(int fd, const void* data, std::size_t n);
+
+int __wrap_fsync(int fd) {
+    syscalls::Note("fsync", fd);
+    return __real_fsync(fd);
+}
+int __wrap_rename(const char* from, const char* to) {
+    if (syscalls::g_recording)
+        syscalls::Calls().push_back({"rename", syscalls::Resolved(QFile::decodeName(from)),
+                                     syscalls::Resolved(QFile::decodeName(to))});
+    return __real_rename(from, to);
+}
+int __wrap_fflush(std::FILE* file) {
+    if (file) syscalls::Note("flush", ::fileno(file));
+    return __real_fflush(file);
+}
+std::size_t __wrap_fwrite(const void* data, std::size_t size, std::size_t n, std::FILE* file) {
+    syscalls::Note("write", ::fileno(file));
+    return __real_fwrite(data, size, n, file);
+}
+ssize_t __wrap_write(int fd, const void* data, std::size_t n) {
+    syscalls::Note("write", fd);
+    return __real_write(fd, data, n);
+}
+}
 
 namespace {
 
@@ -20,6 +97,8 @@ struct Settings {
     char16_t name[8] = {u'd', u'e', u'f'};
 };
 
+constexpr qint64 kPayloadBytes = sizeof(Settings::mode) + sizeof(Settings::name);
+
 struct SettingsFile {
     explicit SettingsFile(QString p, EnvelopeVariant v = EnvelopeVariant::A, Settings s = {})
         : path(std::move(p)), variant(v), value(s) {}
@@ -27,11 +106,13 @@ struct SettingsFile {
     EnvelopeVariant variant = EnvelopeVariant::A;
     Settings value;
     int defaultsPut = 0;
+    int payloadReads = 0;
 
     bool Load() {
         return LoadSettingsFile(
-            nullptr, path, variant,
+            nullptr, path, variant, EnvelopeFileCap(kPayloadBytes),
             [this](PayloadReader& in) {
+                ++payloadReads;
                 if (!in.Value(value.mode) || !in.Read(value.name, sizeof value.name)) return false;
                 if (value.mode < 0 || value.mode > 3) in.Damage();
                 return !in.damaged();
@@ -61,6 +142,32 @@ QByteArray PayloadOf(const Settings& s) {
 }
 
 bool IsRoot() { return ::geteuid() == 0; }
+
+// Lengthens (or shortens) a file without writing: the added bytes are zeros
+// that take no room on disk.
+bool Resize(const QString& path, qint64 size) {
+    return ::truncate(QFile::encodeName(path).constData(), off_t(size)) == 0;
+}
+
+// The calls of one save that concern path, named by what they did to it,
+// repeats folded: the order the crash safety depends on.
+QStringList SaveSteps(const QString& path, qint64* syncedSize) {
+    const QString file = syscalls::Resolved(path);
+    const QString temp = file + u't';
+    const QString folder = QFileInfo(file).absolutePath();
+    QStringList steps;
+    for (const syscalls::Call& c : syscalls::Calls()) {
+        QString step;
+        if (c.name == "rename" && c.path == temp && c.to == file) step = "rename";
+        else if (c.name == "fsync" && c.path == folder) step = "sync folder";
+        else if (c.path != temp) continue;
+        else if (c.name == "fsync") step = "sync file";
+        else step = QString::fromLatin1(c.name);
+        if (step == "sync file") *syncedSize = c.size;
+        if (steps.isEmpty() || steps.back() != step) steps << step;
+    }
+    return steps;
+}
 
 }  // namespace
 
@@ -299,6 +406,130 @@ private slots:
         QVERIFY(saved);
         QVERIFY(file.Load());
         QCOMPARE(file.value.mode, 2);
+    }
+
+    // The rename itself fails (the temporary file is gone when it runs): the
+    // previous file is what the next start loads, so the save has failed.
+    void failedRenameKeepsThePreviousFile() {
+        TempProgram program;
+        SettingsFile file{program.app().paths.screenFile[2]};
+        {
+            MessageResponder none;
+            QVERIFY(file.Save(Custom(1)));
+        }
+        const QByteArray before = ReadAll(file.path);
+        SetSaveStepHook([&](SaveStep s) {
+            if (s == SaveStep::Rename) QFile::remove(TempPathOf(file.path));
+            return SaveStepOutcome{};
+        });
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("写文件失败："));
+        const bool saved = file.Save(Custom(2));
+        SetSaveStepHook({});
+        QVERIFY(!saved);
+        QCOMPARE(ReadAll(file.path), before);
+        QCOMPARE(messages.last().text,
+                 NormalizeMessageText(SettingsWriteFailureText(
+                     QStringLiteral("Lotix_8x_data/界面_播放参选名单/播放参选名单.lx8t"),
+                     ERROR_FILE_NOT_FOUND, AdviceKind())));
+    }
+
+    // What reaches the system: every byte, then the flush, the sync of the
+    // temporary file, the rename over the old file, the sync of the folder.
+    // A crash between any two of them leaves the old file or the new one.
+    void saveReachesTheSystemInOrder_data() {
+        QTest::addColumn<bool>("core");
+        QTest::newRow("core data file") << true;
+        QTest::newRow("anti-mis-press settings") << false;
+    }
+    void saveReachesTheSystemInOrder() {
+        QFETCH(bool, core);
+        TempProgram program;
+        MessageResponder none;
+        const ProgramPaths& paths = program.app().paths;
+        const QString path = core ? paths.coreFile : paths.antiMisPressFile;
+        AntiMisPress settings;
+        auto save = [&] { return core ? Save(RichState()) : SaveAntiMisPress(nullptr, settings); };
+        QVERIFY(save());  // the save below replaces a file
+        settings.minRollSeconds = 9;
+        syscalls::Calls().clear();
+        syscalls::g_recording = true;
+        const bool saved = save();
+        syscalls::g_recording = false;
+        QVERIFY(saved);
+        qint64 syncedSize = -1;
+        QCOMPARE(SaveSteps(path, &syncedSize),
+                 (QStringList{"write", "flush", "sync file", "rename", "sync folder"}));
+        QCOMPARE(syncedSize, QFileInfo(path).size());  // nothing was left to hand over
+    }
+
+    // A file longer than its kind can be is damage, refused by its size
+    // before a byte of it is read.
+    void oversizedFileIsRefusedUnread_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("loads");
+        const qint64 cap = EnvelopeFileCap(kPayloadBytes);
+        QTest::newRow("at the cap") << cap << true;
+        QTest::newRow("one byte over") << cap + 1 << false;
+        QTest::newRow("a gigabyte") << (qint64(1) << 30) << false;
+    }
+    void oversizedFileIsRefusedUnread() {
+        QFETCH(qint64, size);
+        QFETCH(bool, loads);
+        TempProgram program;
+        SettingsFile file{program.app().paths.windowFile};
+        {
+            MessageResponder none;
+            QVERIFY(file.Save(Custom(2)));
+        }
+        QVERIFY(Resize(file.path, size));  // a valid file, then zeros
+        file.value = Custom(3);
+        MessageResponder messages;
+        if (!loads) messages.answer(IDOK, QStringLiteral("文件内容有错误"));
+        QCOMPARE(file.Load(), loads);
+        QCOMPARE(file.payloadReads, loads ? 1 : 0);
+        QCOMPARE(file.value.mode, loads ? 2 : Settings{}.mode);
+        if (!loads) QCOMPARE(messages.last().text, NormalizeMessageText(DamagedFileText(file.path)));
+        QCOMPARE(QFileInfo(file.path).size(), size);  // left as it is for the next save
+    }
+
+    // Each settings loader of the program has its cap: a valid file padded
+    // to a gigabyte is refused and the defaults stand.
+    void settingsLoadersRefuseAGigabyte_data() {
+        QTest::addColumn<int>("screen");  // -1: anti-mis-press
+        QTest::newRow("main screen") << int(kMainScreen);
+        QTest::newRow("play winners") << int(kPlayWinnersScreen);
+        QTest::newRow("play participants") << int(kPlayParticipantsScreen);
+        QTest::newRow("anti-mis-press") << -1;
+    }
+    void settingsLoadersRefuseAGigabyte() {
+        QFETCH(int, screen);
+        TempProgram program;
+        Application& app = program.app();
+        const bool antiMisPress = screen < 0;
+        const QString path = antiMisPress ? app.paths.antiMisPressFile : app.paths.screenFile[screen];
+        auto load = [&] { return antiMisPress ? LoadAntiMisPress(nullptr) : LoadScreenSettings(screen, nullptr); };
+        // One value of the record, to tell the saved record from the defaults.
+        int32_t& value = antiMisPress ? app.antiMisPress.minRollSeconds
+                         : screen == kMainScreen ? app.mainScreen.rollingSpeed
+                         : screen == kPlayWinnersScreen ? app.playWinnersScreen.playSpeed
+                                                        : app.playParticipantsScreen.playSpeed;
+        const int32_t defaultValue = value;
+        {
+            MessageResponder none;
+            value = 9;
+            QVERIFY(antiMisPress ? SaveAntiMisPress(nullptr, app.antiMisPress)
+                                 : SaveScreenSettings(screen, nullptr));
+            value = defaultValue;
+            QVERIFY(load());
+            QCOMPARE(value, 9);
+        }
+        QVERIFY(Resize(path, qint64(1) << 30));
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("文件内容有错误"));
+        QVERIFY(!load());
+        QCOMPARE(messages.last().text, NormalizeMessageText(DamagedFileText(path)));
+        QCOMPARE(value, defaultValue);
     }
 };
 

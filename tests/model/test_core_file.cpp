@@ -47,9 +47,37 @@ public:
 
 bool IsRoot() { return ::geteuid() == 0; }
 
+// Where a stored file name sits in the file.
+enum class NamePlace { Participants, PrizePicture, WhiteList, BlackList, ChanceList, Batch, Pool,
+                       Winners, Abandoned, Withdrawn };
+
+void PutName(CoreData& d, NamePlace place, const QString& name) {
+    ParticipantEntry e = MakeEntry(QStringLiteral("照片"));
+    SetFixedText(e.photoFile, name);
+    Award& award = d.awards[0];
+    switch (place) {
+    case NamePlace::Participants: d.participants.push_back(e); break;
+    case NamePlace::PrizePicture: SetFixedText(award.prizePicture, name); break;
+    case NamePlace::WhiteList: award.whiteList.push_back(e); break;
+    case NamePlace::BlackList: award.blackList.push_back(e); break;
+    case NamePlace::ChanceList: e.chanceFactor = 2; award.chanceList.push_back(e); break;
+    case NamePlace::Batch: d.draw.batch[0] = e; break;
+    case NamePlace::Pool: d.draw.pool.push_back(e); break;
+    case NamePlace::Winners: AddWinner(d.draw.winners, FixedText(award.name), e); break;
+    case NamePlace::Abandoned: AddWinner(d.draw.abandoned, FixedText(award.name), e); break;
+    case NamePlace::Withdrawn: AddWinner(d.draw.withdrawn, FixedText(award.name), e); break;
+    }
+}
+
+// Lengthens a file without writing: the added bytes are zeros that take no room.
+bool Resize(const QString& path, qint64 size) {
+    return ::truncate(QFile::encodeName(path).constData(), off_t(size)) == 0;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Mutation)
+Q_DECLARE_METATYPE(NamePlace)
 
 class TestCoreFile : public QObject {
     Q_OBJECT
@@ -265,6 +293,81 @@ private slots:
         QByteArray file = ReadAll(program.app().paths.coreFile);
         Poke(file, offset, uint32_t(value));
         QVERIFY(WriteAll(program.app().paths.coreFile, Reseal(file)));
+        ExpectDamaged(program);
+    }
+
+    // Stored file names are joined to their folders: one that could lead out
+    // of the folder, or that holds a control character, is damage wherever
+    // it is kept. Dots inside a name are just dots.
+    void unsafeFileNamesAreDamage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<NamePlace>("place");
+        QTest::addColumn<bool>("loads");
+        const auto P = NamePlace::Participants;
+        const QString bad[] = {"/", "a/b.jpg", "/etc/passwd", "..\\x.jpg", "a\\b", ".", "..",
+                               "a\nb.jpg", "\t", "x\x7f", QString(QChar(0x85)), "x" + QString(QChar(0x9f))};
+        for (const QString& name : bad)
+            QTest::newRow(("photo " + name.toUtf8().toPercentEncoding()).constData()) << name << P << false;
+        const QString up = "../secret.jpg";
+        QTest::newRow("prize picture") << up << NamePlace::PrizePicture << false;
+        QTest::newRow("prize picture ..") << ".." << NamePlace::PrizePicture << false;
+        QTest::newRow("white list") << up << NamePlace::WhiteList << false;
+        QTest::newRow("black list") << up << NamePlace::BlackList << false;
+        QTest::newRow("chance list") << up << NamePlace::ChanceList << false;
+        QTest::newRow("batch") << up << NamePlace::Batch << false;
+        QTest::newRow("pool") << up << NamePlace::Pool << false;
+        QTest::newRow("winners") << up << NamePlace::Winners << false;
+        QTest::newRow("abandoned") << up << NamePlace::Abandoned << false;
+        QTest::newRow("withdrawn") << up << NamePlace::Withdrawn << false;
+        for (const QString name : {"a..b.jpg", "...", ".hidden.jpg", "张三 (1).jpg", "a:b?.jpg", ""})
+            QTest::newRow(qPrintable("fine: " + name)) << name << P << true;
+        QTest::newRow("fine prize picture") << "..奖品.png" << NamePlace::PrizePicture << true;
+    }
+    void unsafeFileNamesAreDamage() {
+        QFETCH(QString, name);
+        QFETCH(NamePlace, place);
+        QFETCH(bool, loads);
+        TempProgram program;
+        CoreData d = OneAward();
+        PutName(d, place, name);
+        {
+            MessageResponder none;
+            QVERIFY(Save(d));
+        }
+        if (!loads) {
+            ExpectDamaged(program);
+            return;
+        }
+        MessageResponder none;
+        QVERIFY(LoadCoreData(nullptr));
+        QCOMPARE(AppFingerprint(), Fingerprint(d));
+    }
+
+    // The largest file the loader reads has every count at its limit: 80,000
+    // participants, 256 awards with three lists of 80,000 each, a pool of
+    // 80,000 and three result lists of 256 nodes of 80,000 each; then the
+    // trailer and 4,096 bytes of room. Anything longer is refused unread.
+    void sizeCap() {
+        const qint64 list = 4 + 80000 * 432;
+        const qint64 payload = 284 + list + 4 + 256 * (336 + 3 * list + 8) +  // settings, awards
+                               8 + 216000 + 4000 + list +                       // draw, pool
+                               3 * (4 + 256 * (96 + list)) + 36;                // results, statistics
+        QCOMPARE(payload, Q_INT64_C(53153668288));
+        QCOMPARE(CoreFileMaxBytes(), payload + 20 + 4096);
+
+        TempProgram program;
+        const QString core = program.app().paths.coreFile;
+        {
+            MessageResponder none;
+            QVERIFY(Save(RichState()));
+        }
+        if (!Resize(core, CoreFileMaxBytes())) QSKIP("no sparse file that large on this file system");
+        {
+            MessageResponder none;
+            QVERIFY(LoadCoreData(nullptr));  // only the payload and the trailer are read
+            QCOMPARE(AppFingerprint(), Fingerprint(RichState()));
+        }
+        QVERIFY(Resize(core, CoreFileMaxBytes() + 1));
         ExpectDamaged(program);
     }
 

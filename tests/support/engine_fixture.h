@@ -114,7 +114,8 @@ inline CoreData ReadDisk(bool* loaded = nullptr) {
     CoreData data;
     int err = 0;
     const EnvelopeRead r = ReadEnvelopeFile(
-        App().paths.coreFile, EnvelopeVariant::A, [&](PayloadReader& in) { return ReadCorePayload(in, data); },
+        App().paths.coreFile, EnvelopeVariant::A, CoreFileMaxBytes(),
+        [&](PayloadReader& in) { return ReadCorePayload(in, data); },
         &err, nullptr);
     if (loaded) *loaded = r == EnvelopeRead::Loaded;
     return data;

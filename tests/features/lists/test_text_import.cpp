@@ -116,6 +116,10 @@ private slots:
         QTest::newRow("eight columns") << QStringList{"1\t2\t3\t4\t5\t6\t7\t8\t"} << Settings(false)
                                        << QStringList{"1 2 3 4 5 6 7 8"} << 8;
         QTest::newRow("nothing") << QStringList{} << Settings(true) << QStringList{} << 0;
+        // The longest entry there can be: 47 + the separator + 47 characters, kept whole.
+        const QString a(47, u'a'), b(46, u'b');
+        QTest::newRow("joined 95") << QStringList{a + "\t" + b + "z"} << Settings(false)
+                                   << QStringList{a + " " + b + "z"} << 2;
     }
     void firstImport() {
         QFETCH(QStringList, lines);
@@ -144,6 +148,9 @@ private slots:
         const QString half(48, u'x');
         QTest::newRow("joined over 95") << QStringList{"", half + "\t" + half} << false
                                         << "导入失败，未导入任何名单\n\n每行限 95 个字，第 2 行，列处理后超出：\n\"" + half + " " + half + "\"";
+        const QString joined96 = QString(48, u'a') + " " + QString(46, u'b') + "z";
+        QTest::newRow("joined 96") << QStringList{QString(48, u'a') + "\t" + QString(46, u'b') + "z"} << false
+                                   << "导入失败，未导入任何名单\n\n每行限 95 个字，第 1 行，列处理后超出：\n\"" + joined96 + "\"";
         QTest::newRow("padding pushes over 95") << QStringList{QString(90, u'x') + "\tb", "c\tbbbbbb"} << false << "第 1 行，列处理后超出";
     }
     void failures() {

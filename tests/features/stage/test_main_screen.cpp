@@ -31,6 +31,8 @@ private slots:
     void unreadablePhotoShowsPlaceholder();
     void photoCacheBudget();
     void rollingFontWithoutMeasuredLine();
+    void columnAlignedListsRollInFixedPitch_data();
+    void columnAlignedListsRollInFixedPitch();
     void snapshots_data();
     void snapshots();
 };
@@ -153,6 +155,46 @@ void TestMainScreen::rollingFontWithoutMeasuredLine() {
     const RollLayout unmeasured = ComputeRollLayout(f.app(), Area(f.app(), kAreaRolling), 0);
     QCOMPARE(unmeasured.look.font.points, measured.look.font.points);
     QVERIFY(measured.look.font.points > 16);
+}
+
+// Lines padded into columns only line up in a fixed-pitch face, and are then
+// centred in their cells as whole blocks; other lists are left-aligned when
+// numbered, so the numbers line up.
+void TestMainScreen::columnAlignedListsRollInFixedPitch_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("firstAlign");
+    QTest::addColumn<bool>("alignOn");
+    QTest::addColumn<bool>("numbers");
+    QTest::addColumn<bool>("aligned");
+    QTest::newRow("one left column") << 1 << int(kColumnLeft) << true << false << false;
+    QTest::newRow("one right column") << 1 << int(kColumnRight) << true << false << true;
+    QTest::newRow("two columns") << 2 << int(kColumnLeft) << true << false << true;
+    QTest::newRow("three columns") << 3 << int(kColumnLeft) << true << false << true;
+    QTest::newRow("two columns, alignment off") << 2 << int(kColumnLeft) << false << false << false;
+    QTest::newRow("two columns of generated numbers") << 2 << int(kColumnLeft) << true << true << false;
+}
+
+void TestMainScreen::columnAlignedListsRollInFixedPitch() {
+    QFETCH(int, columns);
+    QFETCH(int, firstAlign);
+    QFETCH(bool, alignOn);
+    QFETCH(bool, numbers);
+    QFETCH(bool, aligned);
+    StageFixture f(QSize(1366, 768));
+    f.SetNames({"销售部     张三", "研发中心   欧阳晓明", "IT         Anna Li"});
+    ListSettings& list = f.app().listSettings;
+    list.columnCount = columns;
+    list.columnAlign[0] = firstAlign;
+    list.alignColumns = alignOn;
+    list.numberList = numbers;
+    f.app().mainScreen.sequenceShown = 1;
+    f.Roll(3);
+    const RollLayout L = ComputeRollLayout(f.app(), Area(f.app(), kAreaRolling), 0);
+    QCOMPARE(ListIsColumnAligned(list), aligned);
+    QCOMPARE(L.look.style.fixedPitch != 0, aligned);
+    const FontStyle& style = f.app().mainScreen.rollingStyle;
+    QCOMPARE(L.look.font.family, ResolveFamily(FaceName(style), style.charset, aligned));
+    QCOMPARE(L.leftAligned, !aligned);
 }
 
 // Whether any pixel of rect differs between two layers.
