@@ -20,8 +20,8 @@ constexpr int kDialogRollTooShort = 440;
 constexpr int kDialogUnlockFirst = 441;
 
 struct DrawEnvironment {
-    std::function<SystemTime()> now;                              // empty: the local time (times kept in files)
-    std::function<qint64()> monotonicMs;                          // empty: the steady clock (durations)
+    std::function<SystemTime()> now;      // empty: the local time (times kept in files)
+    std::function<qint64()> monotonicMs;  // empty: the steady clock (durations)
     std::function<bool(const QString& folder)> onRemovableDrive;  // empty: the platform test
 };
 
