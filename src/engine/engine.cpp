@@ -1,8 +1,8 @@
 #include "engine/engine.h"
 
-#include <QDateTime>
 #include <QImageReader>
 
+#include <chrono>
 #include <unordered_map>
 
 #include "model/application.h"
@@ -25,6 +25,12 @@ QObject* Owner() { return App().mainWindow; }
 int Inform(const QString& text, unsigned flags) { return ShowMessage(Owner(), text, App().title, flags); }
 
 SystemTime Now() { return DrawEnv().now ? DrawEnv().now() : LocalTimeNow(); }
+
+qint64 MonotonicMs() {
+    if (DrawEnv().monotonicMs) return DrawEnv().monotonicMs();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 uint32_t Pick(uint32_t bound) { return UniformBelow(*App().rng, bound); }
 
@@ -96,15 +102,9 @@ DrawEnvironment& DrawEnv() {
 }
 
 
-int ElapsedWholeSeconds(const SystemTime& from, const SystemTime& to) {
-    auto toDateTime = [](const SystemTime& t) {
-        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.milliseconds));
-    };
-    const QDateTime a = toDateTime(from), b = toDateTime(to);
-    // An unreadable start time never holds a roll back.
-    if (!a.isValid() || !b.isValid()) return INT32_MAX;
-    const qint64 seconds = std::abs(a.msecsTo(b)) / 1000;
-    return static_cast<int>(std::min<qint64>(seconds, INT32_MAX));
+int ElapsedWholeSeconds(qint64 fromMs, qint64 toMs) {
+    if (toMs <= fromMs) return 0;
+    return static_cast<int>(std::min<qint64>((toMs - fromMs) / 1000, INT32_MAX));
 }
 
 QString RepeatWinningHelpText(bool eventRunning) {
@@ -252,7 +252,7 @@ void RollOrNext() {
     const int open = award.quota - CountInList(draw.winners, AwardName(draw.currentAward));
     const int size = static_cast<int>(std::min<std::size_t>(draw.candidates.size(), kMaxBatch));
     draw.batchCount = std::clamp(std::min({open, award.perDraw, size}), 0, kMaxBatch);
-    app.rollStartTime = Now();
+    app.rollStartMs = MonotonicMs();
     DiscardRollLayout();
     StartStageTimer(kTimerRollTick, RollTimerPeriodMs());
     // The 5 ms loop-and-fade timer runs only while a roll sound plays.
@@ -279,7 +279,7 @@ void StopAndDraw() {
     if (!app.eventStarted || !app.rolling) return;
     DrawState& draw = app.draw;
     const AntiMisPress& guard = app.antiMisPress;
-    if (guard.minRollOn && ElapsedWholeSeconds(app.rollStartTime, Now()) < guard.minRollSeconds) {
+    if (guard.minRollOn && ElapsedWholeSeconds(app.rollStartMs, MonotonicMs()) < guard.minRollSeconds) {
         ShowRollTooShort(guard.minRollSeconds);
         return;
     }

@@ -20,7 +20,8 @@ constexpr int kDialogRollTooShort = 440;
 constexpr int kDialogUnlockFirst = 441;
 
 struct DrawEnvironment {
-    std::function<SystemTime()> now;                          // empty: the local time
+    std::function<SystemTime()> now;      // empty: the local time (times kept in files)
+    std::function<qint64()> monotonicMs;  // empty: the steady clock (durations)
     std::function<bool(const QString& folder)> onRemovableDrive;  // empty: the platform test
 };
 
@@ -46,8 +47,8 @@ void ClearAwardLists();
 void RestartRollTimer();
 
 constexpr int kSoundTimerPeriod = 5;
-// Whole seconds between two local times, as an absolute value.
-int ElapsedWholeSeconds(const SystemTime& from, const SystemTime& to);
+// Whole seconds between two readings of the monotonic clock (milliseconds).
+int ElapsedWholeSeconds(qint64 fromMs, qint64 toMs);
 // The current award's prize picture, longest side at most 700 pixels.
 void LoadPrizePicture(int awardIndex);
 // The help text behind the "想重复中奖?" link.

@@ -63,7 +63,9 @@ struct Application {
     int32_t eventStarted = 0;
     int32_t rolling = 0;
     int32_t rollLocked = 1;  // armed from the start
-    SystemTime rollStartTime;
+    // When the roll began, on the monotonic clock (milliseconds): setting the
+    // system clock must not shorten or lengthen the minimum roll time.
+    qint64 rollStartMs = 0;
     int32_t coreReadFailed = 0;
     QImage prizePicture;  // of the current award, longest side at most 700 pixels
 

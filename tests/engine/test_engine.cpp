@@ -174,19 +174,24 @@ private slots:
     }
 
     // Stopping before the minimum roll time shows the prompt and rolls on.
+    // The time is measured on the monotonic clock: setting the system clock
+    // during a roll changes nothing.
     void minimumRollTime_data() {
         QTest::addColumn<bool>("on");
         QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<int>("clockSetMs");
         QTest::addColumn<bool>("stops");
-        QTest::newRow("4.999 s of 5") << true << 4999 << false;
-        QTest::newRow("5 s of 5") << true << 5000 << true;
-        QTest::newRow("clock set back 6 s") << true << -6000 << true;
-        QTest::newRow("clock set back 2 s") << true << -2000 << false;
-        QTest::newRow("off") << false << 0 << true;
+        QTest::newRow("4.999 s of 5") << true << 4999 << 0 << false;
+        QTest::newRow("5 s of 5") << true << 5000 << 0 << true;
+        QTest::newRow("1 s, clock set back an hour") << true << 1000 << -3'600'000 << false;
+        QTest::newRow("1 s, clock set forward an hour") << true << 1000 << 3'600'000 << false;
+        QTest::newRow("6 s, clock set back 10 s") << true << 6000 << -10'000 << true;
+        QTest::newRow("off") << false << 0 << 0 << true;
     }
     void minimumRollTime() {
         QFETCH(bool, on);
         QFETCH(int, elapsedMs);
+        QFETCH(int, clockSetMs);
         QFETCH(bool, stops);
         MessageResponder messages;
         if (!stops) messages.answer(IDOK, QStringLiteral("每次至少滚动 5 秒"));
@@ -195,6 +200,7 @@ private slots:
         StartEvent();
         RollOrNext();
         clock_->Advance(elapsedMs);
+        clock_->SetClockBy(clockSetMs);
         StopAndDraw();
         QCOMPARE(bool(App().rolling), !stops);
         QCOMPARE(WinnersOf(App().draw, kFirst).size(), stops ? 3 : 0);
@@ -366,6 +372,7 @@ private slots:
             for (const QString& name : BatchTexts()) QVERIFY2(!won.contains(name), qPrintable(name));
             StopAndDraw();
         }
+        QVERIFY2(NextOpenAward(App().awards, App().draw.winners) < 0, "awards still open after 30 presses");
         const QStringList won = AllWinners(App().draw);
         QCOMPARE(won.size(), 34);
         QVERIFY(Unique(won));
@@ -386,6 +393,8 @@ private slots:
         QTest::newRow("not in the pool") << QStringList{"a", "b"} << QStringList{"z"} << QStringList{"a", "b"};
         QTest::newRow("everybody") << QStringList{"a", "b"} << QStringList{"b", "a"} << QStringList{};
         QTest::newRow("nobody") << QStringList{"a", "b"} << QStringList{} << QStringList{"a", "b"};
+        // "aq" and "ša" share a hash (see sharedHashOnlyTheWinnerLeaves).
+        QTest::newRow("same hash, other text") << QStringList{"aq", "ša"} << QStringList{"ša"} << QStringList{"aq"};
     }
     void removeWinnersKeepsPoolOrder() {
         QFETCH(QStringList, pool);
@@ -396,6 +405,34 @@ private slots:
         for (const QString& t : winners) batch.push_back(MakeEntry(t));
         RemoveWinnersFromPool(list, batch.data(), int(batch.size()));
         QCOMPARE(Texts(list), left);
+    }
+
+    // Two people whose texts share a hash: whoever wins leaves the pool, the
+    // other stays and wins the next award. Run over a few seeds until each
+    // position in the pool has won, so both orders of the pair are covered.
+    void sharedHashOnlyTheWinnerLeaves() {
+        const QString a = QStringLiteral("aq"), b = QStringLiteral("ša");
+        QCOMPARE(EntryHash(a), EntryHash(b));
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        messages.setDefaultAnswer(IDYES);  // both end-of-event confirmations
+        QSet<int> winningPositions;
+        for (uint32_t seed = 1; seed <= 16 && winningPositions.size() < 2; ++seed) {
+            App().rng = std::make_unique<std::mt19937>(seed);
+            Fill(0, {{kFirst, 1, 1}, {kSecond, 1, 1}});
+            App().participants = {MakeEntry(a), MakeEntry(b)};
+            StartEvent();
+            RollAndStop();
+            const QStringList first = WinnersOf(App().draw, kFirst);
+            QCOMPARE(first.size(), 1);
+            const QString other = first[0] == a ? b : a;
+            QCOMPARE(Texts(App().draw.pool), QStringList{other});
+            winningPositions << Texts(App().participants).indexOf(first[0]);
+            QVERIFY2(DrawEverything(10), "awards still open after 10 presses");
+            QCOMPARE(WinnersOf(App().draw, kSecond), QStringList{other});
+            EndEvent();
+            QVERIFY(!App().eventStarted);
+        }
+        QCOMPARE(winningPositions.size(), 2);
     }
 
     // Candidates rebuilt during a roll without a fresh tick: the stop still
@@ -581,14 +618,11 @@ private slots:
         std::vector<std::vector<int>> byPosition(kWinnersPerEvent, std::vector<int>(kPeople, 0));
         for (int e = 0; e < kEvents; ++e) {
             StartEvent();
-            while (NextOpenAward(App().awards, App().draw.winners) >= 0) {
-                RollOrNext();
-                if (App().rolling) {
-                    const int ticks = int(UniformBelow(*app.rng, 3));
-                    for (int t = 0; t < ticks; ++t) RollTick();
-                    StopAndDraw();
-                }
-            }
+            const bool done = DrawEverything(20, [&] {
+                const int ticks = int(UniformBelow(*app.rng, 3));
+                for (int t = 0; t < ticks; ++t) RollTick();
+            });
+            QVERIFY2(done, qPrintable(QStringLiteral("event %1: awards still open after 20 presses").arg(e)));
             const QStringList won = AllWinners(App().draw);
             QCOMPARE(won.size(), kWinnersPerEvent);
             for (int p = 0; p < kWinnersPerEvent; ++p) {

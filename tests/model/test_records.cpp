@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cmath>
+#include <vector>
+
 #include "model/random.h"
 #include "model/records.h"
 
@@ -97,6 +100,65 @@ private slots:
         QCOMPARE(UniformBelow(engine, 1), 0u);
         // Bounds near 2^32 must still stay in range.
         for (int i = 0; i < 100; ++i) QVERIFY(UniformBelow(engine, 0x80000001u) < 0x80000001u);
+    }
+
+    // A plain modulo folds the top of the 32-bit range onto the low results:
+    // below 3·2^30 the lower third would come up half the time, not a third.
+    // The sampling noise of 30,000 draws is about 0.3 %.
+    void uniformBelowHasNoModuloBias_data() {
+        QTest::addColumn<uint>("bound");
+        QTest::addColumn<uint>("cut");
+        QTest::newRow("3 * 2^30, lower third") << 0xC0000000u << 0x40000000u;
+        QTest::newRow("2/3 * 2^32, lower half") << 0xAAAAAAAAu << 0x55555555u;
+    }
+    void uniformBelowHasNoModuloBias() {
+        QFETCH(uint, bound);
+        QFETCH(uint, cut);
+        std::mt19937 engine(20261213u);
+        constexpr int kDraws = 30000;
+        int below = 0;
+        for (int i = 0; i < kDraws; ++i) {
+            const uint32_t v = UniformBelow(engine, bound);
+            QVERIFY(v < bound);
+            below += v < cut;
+        }
+        const double expected = double(cut) / double(bound), seen = double(below) / kDraws;
+        QVERIFY2(std::abs(seen - expected) < 0.02,
+                 qPrintable(QStringLiteral("%1 below the cut, expected %2").arg(seen).arg(expected)));
+    }
+
+    // Seeding reads a whole state's worth of entropy, and every word of it
+    // matters: two sources differing only in their last word give different draws.
+    void seedingUsesAWholeState() {
+        std::size_t read = 0;
+        auto source = [&read](uint32_t lastWord) {
+            return [&read, lastWord](uint32_t* words, std::size_t count) {
+                for (std::size_t i = 0; i < count; ++i) words[i] = uint32_t(i);
+                words[count - 1] = lastWord;
+                read += count;
+            };
+        };
+        std::mt19937 a = MakeSeededEngine(source(1));
+        QCOMPARE(read, std::size_t(std::mt19937::state_size));
+        std::mt19937 b = MakeSeededEngine(source(2));
+        QVERIFY(a() != b());
+    }
+
+    // The system's entropy fills every word, and two engines made one after
+    // the other start differently.
+    void systemEntropyFillsEveryWord() {
+        constexpr std::size_t kWords = std::mt19937::state_size;
+        std::vector<uint32_t> first(kWords, 0), second(kWords, 0);
+        ReadSystemEntropy(first.data(), kWords);
+        ReadSystemEntropy(second.data(), kWords);
+        int differing = 0;
+        for (std::size_t i = 0; i < kWords; ++i) differing += first[i] != second[i];
+        QVERIFY2(differing > int(kWords) - 4, qPrintable(QString::number(differing)));
+
+        std::mt19937 a = MakeSeededEngine(), b = MakeSeededEngine();
+        int same = 0;
+        for (int i = 0; i < 8; ++i) same += a() == b();
+        QVERIFY(same < 8);
     }
 };
 

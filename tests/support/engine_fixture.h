@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -45,11 +46,19 @@ inline void Fill(int participants, const std::vector<AwardRow>& awards) {
     app.antiMisPress.minRollOn = 0;
 }
 
-// A local clock the test moves by hand.
+// The two clocks the engine reads, moved by hand: the local time it keeps in
+// files and the monotonic one it measures durations with.
 struct FakeClock {
     QDateTime now{QDate(2026, 12, 13), QTime(19, 30, 0)};
-    FakeClock() { DrawEnv().now = [this] { return Time(); }; }
-    ~FakeClock() { DrawEnv().now = nullptr; }
+    qint64 monotonicMs = 1'000'000;
+    FakeClock() {
+        DrawEnv().now = [this] { return Time(); };
+        DrawEnv().monotonicMs = [this] { return monotonicMs; };
+    }
+    ~FakeClock() {
+        DrawEnv().now = nullptr;
+        DrawEnv().monotonicMs = nullptr;
+    }
     SystemTime Time() const {
         SystemTime t;
         t.year = uint16_t(now.date().year());
@@ -62,7 +71,13 @@ struct FakeClock {
         t.milliseconds = uint16_t(now.time().msec());
         return t;
     }
-    void Advance(qint64 ms) { now = now.addMSecs(ms); }
+    // Time passes: both clocks move.
+    void Advance(qint64 ms) {
+        now = now.addMSecs(ms);
+        monotonicMs += ms;
+    }
+    // Someone (or NTP) sets the system clock: only the local time jumps.
+    void SetClockBy(qint64 ms) { now = now.addMSecs(ms); }
 };
 
 // Records what the engine asks of the stage.
@@ -126,6 +141,21 @@ inline void RollAndStop(int ticks = 0) {
     RollOrNext();
     for (int i = 0; i < ticks; ++i) RollTick();
     StopAndDraw();
+}
+
+// Presses on, roll then stop, until every award has its winners; whileRolling
+// runs between the two presses. False when maxPresses were not enough, so an
+// engine that never finishes an award fails at once instead of spinning until
+// the test runner gives up.
+inline bool DrawEverything(int maxPresses, const std::function<void()>& whileRolling = {}) {
+    for (int press = 0; press < maxPresses; ++press) {
+        if (NextOpenAward(App().awards, App().draw.winners) < 0) return true;
+        RollOrNext();
+        if (!App().rolling) continue;
+        if (whileRolling) whileRolling();
+        StopAndDraw();
+    }
+    return NextOpenAward(App().awards, App().draw.winners) < 0;
 }
 
 // Upper tail probability of a chi-square statistic with df degrees of

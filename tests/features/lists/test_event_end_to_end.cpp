@@ -89,6 +89,7 @@ private slots:
         QVERIFY(app.eventStarted);
         for (int press = 0; press < 40 && NextOpenAward(app.awards, app.draw.winners) >= 0; ++press)
             SendKey(&stage, Qt::Key_Space);
+        QVERIFY2(NextOpenAward(app.awards, app.draw.winners) < 0, "awards still open after 40 presses");
         QVERIFY(!app.rolling);
         QCOMPARE(Drawn(app), 8);
         QCOMPARE(int(app.draw.pool.size()), 4);
