@@ -6,6 +6,14 @@
 class QCheckBox;
 class QLineEdit;
 
+constexpr int kDialogAntiMisPress = 418;
+// Control ids of dialog 418.
+enum AntiMisPressControl : int {
+    kUnlockFirstBox = 2184,
+    kMinRollOnBox = 2185,
+    kMinRollSecondsEdit = 2186,
+};
+
 class AntiMisPressDialog : public QDialog {
     Q_OBJECT
 public:

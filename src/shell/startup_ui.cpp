@@ -1,9 +1,15 @@
 #include "shell/startup_ui.h"
 
-#include <csetjmp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <clocale>
-#include <exception>
+#include <cstring>
+#include <iterator>
+
+#include <QFile>
 
 #include <QApplication>
 #include <QScreen>
@@ -30,67 +36,123 @@ namespace {
 
 QWidget* g_loadingWindow = nullptr;
 bool g_shutDown = false;
+bool g_exceptionReported = false;
 
-// The crash guard. A fatal signal jumps back to the message loop's frame so
-// the crash message can be shown and the program shut down in order. Saves
-// go through a temporary file and an atomic rename, so a crash in the middle
-// of one leaves the old file (or the complete new one) in place.
-sigjmp_buf g_crashJump;
-volatile sig_atomic_t g_crashArmed = 0;
-volatile sig_atomic_t g_crashSignal = 0;
+// The crash guard for fatal signals. After one nothing in the process can be
+// trusted (the heap, Qt, our own records), so the handler does only
+// async-signal-safe work: it leaves the code in the marker file, whose path
+// was prepared beforehand, and ends the process. It never writes a data or
+// settings file; every change was saved when it was made. The sanitizer build
+// keeps no guard, so the sanitizers report the fault themselves.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT};
+char g_markerFolder[4096];
+char g_markerPath[4096];
 
-void OnFatalSignal(int signal) {
-    if (!g_crashArmed) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
+[[maybe_unused]] void OnFatalSignal(int signal) {
+    const unsigned code = CrashCodeForSignal(signal);
+    char text[] = "0x00000000\n";
+    for (int i = 0; i < 8; ++i) text[9 - i] = "0123456789ABCDEF"[(code >> (4 * i)) & 0xFu];
+    if (g_markerPath[0]) {
+        ::mkdir(g_markerFolder, 0777);  // a fresh program folder has no data folder yet
+        const int fd = ::open(g_markerPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, text, sizeof text - 1);
+            ::close(fd);
+        }
     }
-    g_crashArmed = 0;  // a second fault during the report ends the process
-    g_crashSignal = signal;
-    siglongjmp(g_crashJump, 1);
+    ::_exit(128 + signal);
 }
 
-void InstallCrashGuard() {
-    static char alternateStack[64 * 1024];  // so a stack overflow can still be reported
-    stack_t ss{};
-    ss.ss_sp = alternateStack;
-    ss.ss_size = sizeof alternateStack;
-    sigaltstack(&ss, nullptr);
-    struct sigaction sa {};
-    sa.sa_handler = OnFatalSignal;
-    sa.sa_flags = SA_ONSTACK | SA_NODEFER;
-    sigemptyset(&sa.sa_mask);
-    for (int s : kFatalSignals) sigaction(s, &sa, nullptr);
+bool CopyPath(char (&target)[4096], const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty() || native.size() >= qsizetype(sizeof target)) return false;
+    std::memcpy(target, native.constData(), native.size() + 1);
+    return true;
 }
+
+// Installed for the life of the message loop; the previous handlers come back after.
+class CrashGuard {
+public:
+    explicit CrashGuard([[maybe_unused]] const QString& dataFolder) {
+#ifndef LOTIX_ASAN
+        g_markerPath[0] = g_markerFolder[0] = '\0';
+        if (!dataFolder.isEmpty() && !(CopyPath(g_markerFolder, dataFolder) &&
+                                       CopyPath(g_markerPath, CrashMarkerPath(dataFolder))))
+            g_markerPath[0] = '\0';
+        static char alternateStack[64 * 1024];  // so a stack overflow still leaves its code
+        stack_t ss{};
+        ss.ss_sp = alternateStack;
+        ss.ss_size = sizeof alternateStack;
+        sigaltstack(&ss, nullptr);
+        struct sigaction sa {};
+        sa.sa_handler = OnFatalSignal;
+        sa.sa_flags = SA_ONSTACK | SA_RESETHAND;  // a fault inside the handler ends the process
+        sigfillset(&sa.sa_mask);
+        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+            sigaction(kFatalSignals[i], &sa, &previous_[i]);
+#endif
+    }
+    ~CrashGuard() {
+#ifndef LOTIX_ASAN
+        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &previous_[i], nullptr);
+#endif
+    }
+    CrashGuard(const CrashGuard&) = delete;
+    CrashGuard& operator=(const CrashGuard&) = delete;
+
+private:
+    [[maybe_unused]] struct sigaction previous_[std::size(kFatalSignals)] {};
+};
 
 }  // namespace
+
+QString CrashMarkerPath(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/崩溃代码.txt");
+}
+
+std::optional<unsigned> TakeCrashMarker(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return std::nullopt;
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly)) text = file.read(64).trimmed();
+    file.close();
+    file.remove();
+    bool ok = false;
+    const unsigned code = text.startsWith("0x") ? text.mid(2).toUInt(&ok, 16) : 0;
+    return ok ? code : 0;
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportCrash(0xE06D7363u, true);  // the code Windows gives a C++ exception
+        ReportException();
         return false;
     }
 }
 
-void ReportCrash(unsigned code, bool loopIntact) {
-    QObject* owner = HasApp() ? App().mainWindow : nullptr;
-    ShowMessage(owner, CrashMessage(code), HasApp() ? App().title : QString(),
-                MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+void ReportException() {
+    // An exception thrown while the message is up is the same crash.
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        QObject* owner = HasApp() ? App().mainWindow : nullptr;
+        ShowMessage(owner, CrashMessage(kCppExceptionCode), HasApp() ? App().title : QString(),
+                    MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+        reporting = false;
+    }
+    g_exceptionReported = true;
     ShutDown();
-    // After a fatal signal the loop's frame is gone; only an intact loop is told to end.
-    if (loopIntact) QCoreApplication::exit(0);
+    QCoreApplication::exit(kExceptionExitCode);
 }
 
 int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
-    int rc = 0;
-    InstallCrashGuard();
+    const CrashGuard guard(HasApp() ? App().paths.data : QString());
     g_shutDown = false;
-    if (sigsetjmp(g_crashJump, 1) == 0) {
-        g_crashArmed = 1;
-        if (startUp()) {
+    g_exceptionReported = false;
+    int rc = 0;
+    try {
+        if (startUp() && !g_exceptionReported) {
             // Queued: the stage is not deleted from inside its own close.
             QObject::connect(
                 &qapp, &QApplication::lastWindowClosed, &qapp,
@@ -101,11 +163,10 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
                 Qt::QueuedConnection);
             rc = qapp.exec();
         }
-        g_crashArmed = 0;
-    } else {
-        ReportCrash(CrashCodeForSignal(g_crashSignal), false);
-        rc = kCrashedExitCode;
+    } catch (...) {
+        ReportException();  // thrown by the start-up itself, outside any event
     }
+    if (g_exceptionReported) rc = kExceptionExitCode;
     ShutDown();
     return rc;
 }
@@ -155,6 +216,7 @@ void MinimizeFullScreenStage() {
 
 bool StartUp() {
     Application& app = App();
+    g_shutDown = false;  // a new life: its end shuts down again
     // The hidden loading window owns every message shown while loading.
     g_loadingWindow = new QWidget(nullptr, Qt::Window);
     g_loadingWindow->setObjectName(QStringLiteral("dialog365"));
@@ -164,6 +226,10 @@ bool StartUp() {
     InstallPasteFilter();
     InstallDrawDialogs();
     SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
+
+    // The last run ended in a fatal signal: its message, once.
+    if (const std::optional<unsigned> code = TakeCrashMarker(CrashMarkerPath(app.paths.data)))
+        ShowMessage(g_loadingWindow, CrashMessage(*code), app.title, MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         app.dpiScale = screen->logicalDotsPerInch() / 96.0;
@@ -233,7 +299,6 @@ int ProgramEntry(int argc, char** argv) {
     Application app;
     SetApp(&app);
     const int rc = RunMessageLoop(qapp, StartUp);
-    if (rc == kCrashedExitCode) std::_Exit(0);  // Qt's state is not to be trusted any more
     SetApp(nullptr);
     return rc;
 }

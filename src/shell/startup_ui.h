@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -32,6 +33,15 @@ void ShutDown();
 QString CrashMessage(unsigned code);
 // Exception code for a fatal signal.
 unsigned CrashCodeForSignal(int signal);
+// The code Windows gives an uncaught C++ exception.
+constexpr unsigned kCppExceptionCode = 0xE06D7363u;
+
+// After a fatal signal the handler leaves the code in this small file beside
+// the data (it writes nothing else), and the next start shows the message.
+QString CrashMarkerPath(const QString& dataFolder);
+// Reads and removes the marker: the code of the last run's crash, if any
+// (0 when the file is there but unreadable).
+std::optional<unsigned> TakeCrashMarker(const QString& path);
 
 // QApplication whose event delivery runs under the crash guard: an uncaught
 // exception shows the crash message and shuts the program down.
@@ -41,15 +51,14 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Runs startUp and the event loop under the crash guard (fatal signals and
-// uncaught exceptions): the crash message with its code, then ShutDown.
-// Returns the loop's exit code, or kCrashedExitCode after a fatal signal
-// (the process should end then: Qt's own state is no longer sound).
-constexpr int kCrashedExitCode = -0x10C;
+// Runs startUp and the event loop under the crash guard. A fatal signal ends
+// the process at once with 128 + the signal number, leaving only the marker.
+// An uncaught exception (the process is still sound) shows the crash message,
+// shuts down in order and makes the loop return kExceptionExitCode.
+constexpr int kExceptionExitCode = 70;  // EX_SOFTWARE
 int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp);
-// Reports a crash and shuts down; used by the guard. loopIntact: the event
-// loop can still be told to end (an exception, not a fatal signal).
-void ReportCrash(unsigned code, bool loopIntact);
+// The guard's answer to an uncaught exception: message, ShutDown, loop ends.
+void ReportException();
 
 // Texts of the start-up.
 QString AlreadyRunningText();

@@ -6,6 +6,7 @@
 #include "platform/folders_ui.h"
 #include "platform/hyperlink_ui.h"
 #include "platform/open_external_ui.h"
+#include "support/modal_script.h"
 
 namespace {
 QStringList events;
@@ -148,15 +149,15 @@ private slots:
         QVERIFY(!ChooseFolder(nullptr, "t", path));
         QCOMPARE(path, QString("/srv/photos"));
         // The scripted answer is used once; the next call shows the browser.
-        bool shown = false;
-        QTimer::singleShot(50, [&shown] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                shown = dialog->windowTitle() == "pick";
-                dialog->reject();
-            }
+        QString title;
+        ModalScript script;
+        script.onNext<QFileDialog>([&title](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            dialog->reject();
         });
         QVERIFY(!ChooseFolder(nullptr, "pick", path));
-        QVERIFY(shown);
+        QVERIFY(script.finished());
+        QCOMPARE(title, QString("pick"));
         QCOMPARE(path, QString("/srv/photos"));
     }
 };

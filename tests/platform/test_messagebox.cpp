@@ -9,31 +9,11 @@
 #include "platform/messagebox_ui.h"
 #include "platform/messages.h"
 #include "support/message_responder.h"
+#include "support/modal_script.h"
 
 namespace {
 
 using IdList = QList<int>;
-
-// Runs act on the modal box as soon as it is open; records a failure if no
-// box opens.
-void WhenBoxOpens(std::function<void(QMessageBox*)> act, bool* opened) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, opened, tries] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            timer->deleteLater();
-            timer->stop();
-            *opened = true;
-            act(box);
-        } else if (++*tries > 400) {
-            timer->deleteLater();
-            timer->stop();
-        }
-    });
-    timer->start();
-}
 
 QAbstractButton* ButtonFor(QMessageBox* box, int id) {
     for (QAbstractButton* b : box->buttons())
@@ -204,83 +184,75 @@ private slots:
         QFETCH(uint, flags);
         QFETCH(int, press);
         QFETCH(int, expected);
-        bool opened = false;
         IdList shown;
-        WhenBoxOpens(
-            [&](QMessageBox* box) {
-                shown = ButtonIds(box);
-                if (press == -1)
-                    QTest::keyClick(box, Qt::Key_Return);
-                else if (press == -2)
-                    QTest::keyClick(box, Qt::Key_Escape);
-                else
-                    ButtonFor(box, press)->click();
-            },
-            &opened);
+        ModalScript script;
+        script.onNext<QMessageBox>([&](QMessageBox* box) {
+            shown = ButtonIds(box);
+            if (press == -1)
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (press == -2)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                ButtonFor(box, press)->click();
+        });
         const int answer = ShowMessage(nullptr, "question", "caption", flags);
-        QVERIFY(opened);
+        QVERIFY(script.finished());
         QCOMPARE(shown, Sorted(LayoutForFlags(flags).buttons));
         QCOMPARE(answer, expected);
     }
 
     void yesNoCannotBeDismissed() {
-        bool opened = false;
         bool stillOpenAfterEsc = false;
         bool stillOpenAfterClose = false;
-        WhenBoxOpens(
-            [&](QMessageBox* box) {
-                QTest::keyClick(box, Qt::Key_Escape);
-                stillOpenAfterEsc = box->isVisible();
-                box->close();
-                stillOpenAfterClose = box->isVisible();
-                ButtonFor(box, IDNO)->click();
-            },
-            &opened);
+        ModalScript script;
+        script.onNext<QMessageBox>([&](QMessageBox* box) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            stillOpenAfterEsc = box->isVisible();
+            box->close();
+            stillOpenAfterClose = box->isVisible();
+            ButtonFor(box, IDNO)->click();
+        });
         const int answer = ShowMessage(nullptr, "sure?", "c", MB_YESNO | MB_DEFBUTTON2);
-        QVERIFY(opened);
+        QVERIFY(script.finished());
         QVERIFY(stillOpenAfterEsc);
         QVERIFY(stillOpenAfterClose);
         QCOMPARE(answer, IDNO);
     }
 
     void okCancelClosesAsCancel() {
-        bool opened = false;
-        WhenBoxOpens([](QMessageBox* box) { box->close(); }, &opened);
+        ModalScript script;
+        script.onNext<QMessageBox>([](QMessageBox* box) { box->close(); });
         QCOMPARE(ShowMessage(nullptr, "go?", "c", MB_OKCANCEL), IDCANCEL);
-        QVERIFY(opened);
+        QVERIFY(script.finished());
     }
 
     void ownerIsTheParent() {
         QWidget owner;
         owner.show();
-        bool opened = false;
         QWidget* parent = nullptr;
-        WhenBoxOpens(
-            [&](QMessageBox* box) {
-                parent = box->parentWidget();
-                ButtonFor(box, IDOK)->click();
-            },
-            &opened);
+        ModalScript script;
+        script.onNext<QMessageBox>([&](QMessageBox* box) {
+            parent = box->parentWidget();
+            ButtonFor(box, IDOK)->click();
+        });
         ShowMessage(&owner, "x", "c", MB_OK | MB_SETFOREGROUND);
-        QVERIFY(opened);
+        QVERIFY(script.finished());
         QCOMPARE(parent, &owner);
     }
 
     void workerThreadWaitsForTheAnswer() {
-        bool opened = false;
         Qt::HANDLE boxThread = nullptr;
-        WhenBoxOpens(
-            [&](QMessageBox* box) {
-                boxThread = QThread::currentThreadId();
-                ButtonFor(box, IDNO)->click();
-            },
-            &opened);
+        ModalScript script;
+        script.onNext<QMessageBox>([&](QMessageBox* box) {
+            boxThread = QThread::currentThreadId();
+            ButtonFor(box, IDNO)->click();
+        });
         int answer = 0;
         std::unique_ptr<QThread> worker(QThread::create(
             [&answer] { answer = ShowMessage(nullptr, "from worker", "c", MB_YESNO); }));
         worker->start();
         QTRY_VERIFY(worker->isFinished());
-        QVERIFY(opened);
+        QVERIFY(script.finished());
         QCOMPARE(boxThread, QThread::currentThreadId());
         QCOMPARE(answer, IDNO);
     }
@@ -326,6 +298,28 @@ private slots:
         }
         // Had the destructor not failed, this passing check would be an XPASS.
         QVERIFY(!QTest::currentTestFailed());
+    }
+
+    // The modal driver: a step never used fails the test, and so does a
+    // window nobody expects, which is closed so the test goes on.
+    void scriptFailsOnUnusedStep() {
+        QEXPECT_FAIL("", "an unused step fails the test", Continue);
+        {
+            ModalScript script;
+            script.on("dialog130", [](QDialog*) {});
+        }
+        QVERIFY(!QTest::currentTestFailed());
+    }
+    void scriptClosesAnUnexpectedWindow() {
+        QEXPECT_FAIL("", "an unexpected window fails the test", Continue);
+        int answer = 0;
+        {
+            ModalScript script;
+            script.setPatience(100);
+            answer = ShowMessage(nullptr, "nobody answers", "c", MB_OKCANCEL);
+        }
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(answer, IDCANCEL);
     }
 
     void responderDefaultMode() {

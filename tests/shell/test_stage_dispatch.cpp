@@ -17,8 +17,10 @@
 #include "model/anti_mis_press.h"
 #include "engine/anti_mis_press_ui.h"
 #include "engine/draw_dialogs_ui.h"
+#include "support/controls.h"
 #include "support/engine_fixture.h"
 #include "support/message_responder.h"
+#include "support/modal_script.h"
 #include "support/temp_program.h"
 
 using namespace drawfix;
@@ -26,21 +28,6 @@ using namespace drawfix;
 namespace {
 
 const QString kFirst = QStringLiteral("一等奖");
-
-// Runs action on the next modal dialog that opens (polling, since exec blocks).
-void OnNextModal(std::function<void(QWidget*)> action, bool* seen) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, seen] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = true;
-        action(modal);
-    });
-    timer->start();
-}
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
     QKeyEvent press(QEvent::KeyPress, key, mods, QString(), autoRepeat);
@@ -269,26 +256,18 @@ private slots:
     void rightClickRunsTheChosenItem() {
         MessageResponder messages;
         QString menuName;  // the menu is gone once the command has run
-        bool dialogSeen = false;
-        QString dialogName;
-        QTimer::singleShot(50, [&] {
-            QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!shown) return;
-            menuName = shown->objectName();
-            for (QAction* a : shown->actions())
-                if (a->objectName() == QString::number(kCmdAntiMisPress)) shown->setActiveAction(a);
-            OnNextModal(
-                [&](QWidget* dialog) {
-                    dialogName = dialog->objectName();
-                    static_cast<QDialog*>(dialog)->reject();
-                },
-                &dialogSeen);
-            QTest::keyClick(shown, Qt::Key_Return);
-        });
+        ModalScript script;
+        script
+            .onNext<QMenu>([&](QMenu* shown) {
+                menuName = shown->objectName();
+                for (QAction* a : shown->actions())
+                    if (a->objectName() == QString::number(kCmdAntiMisPress)) shown->setActiveAction(a);
+                QTest::keyClick(shown, Qt::Key_Return);
+            })
+            .on(DialogName(kDialogAntiMisPress), [](QDialog* dialog) { dialog->reject(); });
         QTest::mouseClick(stage_.get(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
         QCOMPARE(menuName, QStringLiteral("menu110"));
-        QTRY_VERIFY(dialogSeen);
-        QCOMPARE(dialogName, QStringLiteral("dialog418"));
+        QTRY_VERIFY(script.finished());
         QCOMPARE(App().menuLoop, 0);
     }
 
@@ -316,12 +295,12 @@ private slots:
         App().antiMisPress = AntiMisPress{1, 5, 0};
         AntiMisPressDialog dialog(stage_.get());
         dialog.show();
-        dialog.findChild<QCheckBox*>("2185")->setChecked(on);
-        dialog.findChild<QCheckBox*>("2184")->setChecked(true);
-        auto* edit = dialog.findChild<QLineEdit*>("2186");
+        ControlById<QCheckBox>(&dialog, kMinRollOnBox)->setChecked(on);
+        ControlById<QCheckBox>(&dialog, kUnlockFirstBox)->setChecked(true);
+        auto* edit = ControlById<QLineEdit>(&dialog, kMinRollSecondsEdit);
         QCOMPARE(edit->isEnabled(), on);
         edit->setText(seconds);
-        dialog.findChild<QPushButton*>("1")->click();
+        ControlById<QPushButton>(&dialog, IDOK)->click();
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
         QCOMPARE(dialog.isVisible(), !accepted);
         QCOMPARE(App().antiMisPress.unlockFirst, accepted ? 1 : 0);
@@ -341,24 +320,26 @@ private slots:
         SetSaveStepHook([](SaveStep) { return SaveStepOutcome{SaveStepOutcome::Fail, 5}; });
         AntiMisPressDialog dialog(stage_.get());
         dialog.show();
-        dialog.findChild<QLineEdit*>("2186")->setText("9");
-        dialog.findChild<QPushButton*>("1")->click();
+        ControlById<QLineEdit>(&dialog, kMinRollSecondsEdit)->setText("9");
+        ControlById<QPushButton>(&dialog, IDOK)->click();
         QVERIFY(dialog.isVisible());
         QCOMPARE(App().antiMisPress.minRollSeconds, 5);
     }
 
     // The prompts close themselves after six ticks, or at once on Esc.
     void countdownClosesItself() {
-        CountdownPrompt prompt(stage_.get(), 447, "提 示", "播放中奖名单：", "请按相应快捷键", false, 10);
+        CountdownPrompt prompt(stage_.get(), kDialogAllAwardsDrawn, "提 示", "播放中奖名单：", "请按相应快捷键", false, 10);
         QElapsedTimer clock;
         clock.start();
         prompt.exec();
         QCOMPARE(prompt.count(), 1);
         QVERIFY(clock.elapsed() >= 50);
-        CountdownPrompt escaped(stage_.get(), 441, "防误按", "请先解锁：", "x", true, 10000);
-        QTimer::singleShot(20, &escaped, [&] { QTest::keyClick(&escaped, Qt::Key_Escape); });
+        CountdownPrompt escaped(stage_.get(), kDialogUnlockFirst, "防误按", "请先解锁：", "x", true, 10000);
+        ModalScript script;
+        script.on(DialogName(kDialogUnlockFirst), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
         clock.restart();
         escaped.exec();
+        QVERIFY(script.finished());
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(escaped.count(), CountdownPrompt::kStartCount);
     }
@@ -366,26 +347,26 @@ private slots:
     // While the settings dialog of its link is open the prompt stays; it
     // closes on the first tick after.
     void countdownWaitsForItsSettingsDialog() {
-        CountdownPrompt prompt(stage_.get(), 440, "防误按", "防误按：", "每次至少滚动 5 秒", true, 10);
-        bool seen = false;
+        CountdownPrompt prompt(stage_.get(), kDialogRollTooShort, "防误按", "防误按：", "每次至少滚动 5 秒", true, 10);
         bool promptStayed = false;
-        QTimer::singleShot(5, &prompt, [&] {
-            QLabel* link = nullptr;
-            for (QLabel* l : prompt.findChildren<QLabel*>())
-                if (l->text() == QStringLiteral("改设置")) link = l;
-            QVERIFY(link);
-            OnNextModal(
-                [&](QWidget* settings) {
-                    QTimer::singleShot(150, settings, [&, settings] {
-                        promptStayed = prompt.isVisible() && prompt.count() < 1;
-                        static_cast<QDialog*>(settings)->reject();
-                    });
-                },
-                &seen);
-            QTest::mouseClick(link, Qt::LeftButton);
-        });
+        ModalScript script;
+        script
+            .on(DialogName(kDialogRollTooShort),
+                [](QDialog* d) {
+                    QLabel* link = nullptr;
+                    for (QLabel* l : d->findChildren<QLabel*>())
+                        if (l->text() == QStringLiteral("改设置")) link = l;
+                    QVERIFY(link);
+                    QTest::mouseClick(link, Qt::LeftButton);
+                })
+            .on(DialogName(kDialogAntiMisPress), [&](QDialog* settings) {
+                QTimer::singleShot(150, settings, [&, settings] {
+                    promptStayed = prompt.isVisible() && prompt.count() < 1;
+                    settings->reject();
+                });
+            });
         prompt.exec();
-        QVERIFY(seen);
+        QVERIFY(script.finished());
         QVERIFY(promptStayed);
     }
 
@@ -399,18 +380,15 @@ private slots:
         QFETCH(bool, goOn);
         InstallDrawDialogs();
         Fill(3, {{kFirst, 5, 1}});
-        bool seen = false;
-        OnNextModal(
-            [goOn](QWidget* dialog) {
-                QCOMPARE(dialog->objectName(), QStringLiteral("dialog446"));
-                if (goOn)
-                    dialog->findChild<QPushButton*>("1")->click();
-                else
-                    QTest::keyClick(dialog->findChild<QPushButton*>("2"), Qt::Key_Return);
-            },
-            &seen);
+        ModalScript script;
+        script.on(DialogName(kDialogQuotaAboveParticipants), [goOn](QDialog* dialog) {
+            if (goOn)
+                ControlById<QPushButton>(dialog, IDOK)->click();
+            else
+                QTest::keyClick(ControlById<QPushButton>(dialog, IDCANCEL), Qt::Key_Return);
+        });
         StartEvent();
-        QVERIFY(seen);
+        QVERIFY(script.finished());
         QCOMPARE(bool(App().eventStarted), goOn);
     }
 };

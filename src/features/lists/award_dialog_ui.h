@@ -17,6 +17,20 @@ class QTableWidget;
 
 void ShowAwardSettingsDialog(QWidget* owner);
 
+// Control ids of dialog 130 and of the picture row of 133, 134 and 391.
+enum AwardListControl : int {
+    kAwardTable = 1003,
+    kAwardAddButton = 1008,
+    kAwardRemoveButton = 1009,
+    kAwardModifyButton = 1010,
+    kAwardUpButton = 1012,
+    kAwardDownButton = 1013,
+    kAwardMidEventOtherButton = 1865,
+    kAwardAddPictureButton = 1961,
+    kAwardMidEventAddButton = 2020,
+    kAwardLayoutButton = 2021,
+};
+
 // The file chooser of "添加" (tests replace it; empty = the system dialog).
 void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser);
 

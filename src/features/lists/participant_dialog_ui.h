@@ -14,6 +14,17 @@ class QLabel;
 
 void ShowParticipantListDialog(QWidget* owner);
 
+// Control ids of dialog 290.
+enum ParticipantControl : int {
+    kParticipantView = 1029,
+    kParticipantReimportButton = 1035,
+    kParticipantTextMode = 1689,
+    kParticipantPhotoMode = 1690,
+    kParticipantClearButton = 1692,
+    kParticipantMidEventOtherButton = 2001,
+    kParticipantMidEventAddButton = 2371,
+};
+
 // After the list or the awards changed during an event: fresh candidates and
 // a stage that shows them.
 void RefreshStageAfterListChange();

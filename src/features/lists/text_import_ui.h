@@ -16,6 +16,14 @@ class QPlainTextEdit;
 // the list is not empty afterwards.
 bool ShowTextImportDialog(QWidget* owner, ListSettings& settings, EntryList& participants);
 
+// Control ids of the paste box (136, 399) and the alignment settings (203, 401).
+enum TextImportControl : int {
+    kTextImportBox = 2271,
+    kTextImportNextButton = 2273,
+    kAlignEnable = 2282,
+    kAlignSeparator = 2285,
+};
+
 class TextImportDialog : public QDialog {
     Q_OBJECT
 public:

@@ -20,21 +20,23 @@
 #include "support/modal_script.h"
 #include "platform/error_codes.h"
 #include "features/stage/fonts.h"
+#include "features/lists/award_rules.h"
+#include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
 namespace {
 
-void Press(QDialog* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
-void Set(QDialog* d, int id, const QString& text) { d->findChild<QLineEdit*>(QString::number(id))->setText(text); }
+void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Set(QDialog* d, int id, const QString& text) { ControlById<QLineEdit>(d, id)->setText(text); }
 
 std::function<void(QDialog*)> Fill(const QString& name, const QString& quota, const QString& perDraw,
                                    const QString& prize = {}) {
     return [=](QDialog* d) {
-        Set(d, 1022, name);
-        Set(d, 1023, quota);
-        Set(d, 1024, perDraw);
-        Set(d, 1026, prize);
+        Set(d, kAwardName, name);
+        Set(d, kAwardQuota, quota);
+        Set(d, kAwardPerDraw, perDraw);
+        Set(d, kAwardPrizeName, prize);
         Press(d, IDOK);
     };
 }
@@ -54,7 +56,7 @@ QStringList Names(const std::vector<Award>& awards) {
 }
 
 void SelectRows(QDialog* d, std::initializer_list<int> rows) {
-    auto* table = d->findChild<QTableWidget*>("1003");
+    auto* table = ControlById<QTableWidget>(d, kAwardTable);
     table->clearSelection();
     for (int r : rows)
         table->selectionModel()->select(table->model()->index(r, 0),
@@ -63,7 +65,7 @@ void SelectRows(QDialog* d, std::initializer_list<int> rows) {
 
 QList<int> SelectedRows(QDialog* d) {
     QList<int> rows;
-    for (const QModelIndex& i : d->findChild<QTableWidget*>("1003")->selectionModel()->selectedRows()) rows << i.row();
+    for (const QModelIndex& i : ControlById<QTableWidget>(d, kAwardTable)->selectionModel()->selectedRows()) rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -86,17 +88,17 @@ private slots:
         MessageResponder messages;
         ModalScript script;
         script.on("dialog130", [](QDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("1")->isEnabled());
-            QVERIFY(d->findChild<QPushButton*>("2020")->isHidden());
-            Press(d, 1008);
+            QVERIFY(!ControlById<QPushButton>(d, IDOK)->isEnabled());
+            QVERIFY(ControlById<QPushButton>(d, kAwardMidEventAddButton)->isHidden());
+            Press(d, kAwardAddButton);
         });
         script.on("dialog134", Fill(" 三等奖　", "10", "5"));
-        script.on("dialog130", [](QDialog* d) { Press(d, 1008); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
         script.on("dialog134", Fill("二等奖", "3", "3", "  平板 "));
-        script.on("dialog130", [](QDialog* d) { Press(d, 1008); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
         script.on("dialog134", Fill("一等奖", "1", "1"));
         script.on("dialog130", [](QDialog* d) {
-            auto* table = d->findChild<QTableWidget*>("1003");
+            auto* table = ControlById<QTableWidget>(d, kAwardTable);
             QCOMPARE(table->rowCount(), 3);
             QCOMPARE(table->item(2, 0)->text(), QString("3"));
             QCOMPARE(SelectedRows(d), QList<int>{2});
@@ -120,20 +122,20 @@ private slots:
         messages.answer(IDOK, "要求： 列数 ≤ 每次抽取数");
         messages.answer(IDOK, "此奖项已存在");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, 1008); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
         script.on("dialog134", [](QDialog* d) {
-            Set(d, 1022, "一等奖");
-            Set(d, 1023, "5");
-            Set(d, 1024, "2");
-            Set(d, 2025, "3");
+            Set(d, kAwardName, "一等奖");
+            Set(d, kAwardQuota, "5");
+            Set(d, kAwardPerDraw, "2");
+            Set(d, kAwardColumns, "3");
             Press(d, IDOK);  // the layout test comes before the name clash
-            QCOMPARE(d->focusWidget(), d->findChild<QLineEdit*>("2025"));
-            Set(d, 2025, "0");
+            QCOMPARE(d->focusWidget(), ControlById<QLineEdit>(d, kAwardColumns));
+            Set(d, kAwardColumns, "0");
             Press(d, IDOK);
-            auto* name = d->findChild<QLineEdit*>("1022");
+            auto* name = ControlById<QLineEdit>(d, kAwardName);
             QCOMPARE(d->focusWidget(), name);
             QCOMPARE(name->selectedText(), QString("一等奖"));
-            QCOMPARE(d->findChild<QLineEdit*>("1023")->text(), QString("5"));  // nothing typed is lost
+            QCOMPARE(ControlById<QLineEdit>(d, kAwardQuota)->text(), QString("5"));  // nothing typed is lost
             Press(d, IDCANCEL);
         });
         script.click("dialog130", IDCANCEL);  // nothing changed: closes without asking
@@ -154,12 +156,12 @@ private slots:
         ModalScript script;
         script.on("dialog130", [](QDialog* d) {
             SelectRows(d, {1});
-            Press(d, 1010);
+            Press(d, kAwardModifyButton);
         });
         script.on("dialog133", [](QDialog* d) {
-            QCOMPARE(d->findChild<QLineEdit*>("1022")->text(), QString("B"));
-            Set(d, 1022, "b");  // its own name in another case
-            Set(d, 1023, "8");
+            QCOMPARE(ControlById<QLineEdit>(d, kAwardName)->text(), QString("B"));
+            Set(d, kAwardName, "b");  // its own name in another case
+            Set(d, kAwardQuota, "8");
             Press(d, IDOK);
         });
         script.on("dialog130", [](QDialog* d) {
@@ -168,16 +170,16 @@ private slots:
             QCOMPARE(awards[1].quota, 8);
             QCOMPARE(int(awards[1].whiteList.size()), 1);  // per-award lists survive a modify
             SelectRows(d, {3});
-            Press(d, 1013);  // last row: nothing moves
+            Press(d, kAwardDownButton);  // last row: nothing moves
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"A", "b", "C", "D"}));
             SelectRows(d, {1, 2});
-            Press(d, 1012);
+            Press(d, kAwardUpButton);
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"b", "C", "A", "D"}));
             QCOMPARE(SelectedRows(d), (QList<int>{0, 1}));
             SelectRows(d, {2});
-            Press(d, 1009);
+            Press(d, kAwardRemoveButton);
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"b", "C", "D"}));
-            QCOMPARE(d->findChild<QTableWidget*>("1003")->item(2, 0)->text(), QString("3"));
+            QCOMPARE(ControlById<QTableWidget>(d, kAwardTable)->item(2, 0)->text(), QString("3"));
             Press(d, IDCANCEL);
             QVERIFY(d->isVisible());
             Press(d, IDCANCEL);
@@ -194,7 +196,7 @@ private slots:
         messages.answer(IDOK, "按住 Ctrl 键");
         AwardSettingsDialog dialog(nullptr);
         dialog.show();
-        QWidget* viewport = dialog.findChild<QTableWidget*>("1003")->viewport();
+        QWidget* viewport = ControlById<QTableWidget>(&dialog, kAwardTable)->viewport();
         const QPoint at(20, 5);
         QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &press);
@@ -224,7 +226,7 @@ private slots:
         SetPreviewClock([&now] { return now; });
         AwardSettingsDialog dialog(nullptr);
         dialog.show();
-        QWidget* viewport = dialog.findChild<QTableWidget*>("1003")->viewport();
+        QWidget* viewport = ControlById<QTableWidget>(&dialog, kAwardTable)->viewport();
         auto* caption = dialog.findChild<QLabel*>("1871text");
         auto shows = [caption](int width) { return caption->text().contains(QStringLiteral("\n%1×10").arg(width)); };
         auto click = [&](qint64 at, Qt::MouseButton button) {
@@ -278,7 +280,7 @@ private slots:
         messages.answer(IDOK, "最多 256 个奖项");
         ModalScript script;
         script.on("dialog130", [](QDialog* d) {
-            Press(d, 1008);
+            Press(d, kAwardAddButton);
             Press(d, IDCANCEL);
         });
         ShowAwardSettingsDialog(nullptr);
@@ -302,11 +304,11 @@ private slots:
         messages.answer(IDYES, "确定保存");
         ModalScript script;
         script.on("dialog130", [](QDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("1008")->isEnabled());
-            Press(d, 2020);
+            QVERIFY(!ControlById<QPushButton>(d, kAwardAddButton)->isEnabled());
+            Press(d, kAwardMidEventAddButton);
         });
         script.on("dialog391", Fill("加1", "1", "1"));
-        script.on("dialog130", [](QDialog* d) { Press(d, 2020); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardMidEventAddButton); });
         script.on("dialog391", Fill("加2", "1", "1"));
         script.on("dialog130", [](QDialog* d) {
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"A", "加1", "加2", "B", "C"}));
@@ -341,7 +343,7 @@ private slots:
         messages.answer(IDOK, "被别的程序占用");
         messages.answer(IDYES, "确定保存");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, 2020); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardMidEventAddButton); });
         script.on("dialog391", Fill("加1", "1", "1"));
         script.on("dialog130", [&app](QDialog* d) {
             Press(d, IDOK);
@@ -371,18 +373,18 @@ private slots:
         messages.answer(IDOK, "已修改");
         messages.answer(IDYES, "确定保存");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, 1865); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardMidEventOtherButton); });
         script.on("dialog428", [](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("奖项 - 中途其它修改"));
             Press(d, IDCANCEL);
         });
-        script.on("dialog130", [](QDialog* d) { Press(d, 2021); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardLayoutButton); });
         script.on("dialog393", [](QDialog* d) {
-            Set(d, 2025, "3");
+            Set(d, kAwardColumns, "3");
             Press(d, IDOK);
-            QCOMPARE(d->focusWidget(), d->findChild<QLineEdit*>("2025"));
-            Set(d, 2025, "2");
-            Set(d, 2026, "16");
+            QCOMPARE(d->focusWidget(), ControlById<QLineEdit>(d, kAwardColumns));
+            Set(d, kAwardColumns, "2");
+            Set(d, kAwardFontSize, "16");
             Press(d, IDOK);
         });
         script.click("dialog130", IDOK);
@@ -416,16 +418,16 @@ private slots:
         messages.answer(IDOK, "不可从软件自己的文件夹中添加图片");
         messages.answer(IDNO, "替换它吗");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, 1008); });
+        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
         script.on("dialog134", [](QDialog* d) {
-            Press(d, 1961);  // .webp refused
-            Press(d, 1961);  // from the program's own folder: refused
-            Press(d, 1961);
-            QCOMPARE(d->findChild<QComboBox*>("1027")->currentText(), QString("透明.jpg"));
-            Press(d, 1961);  // opaque: JPEG data under its .png name
-            QCOMPARE(d->findChild<QComboBox*>("1027")->count(), 2);
-            Press(d, 1961);  // the same name again: No keeps the file
-            QCOMPARE(d->findChild<QComboBox*>("1027")->currentText(), QString("奖杯.png"));
+            Press(d, kAwardAddPictureButton);  // .webp refused
+            Press(d, kAwardAddPictureButton);  // from the program's own folder: refused
+            Press(d, kAwardAddPictureButton);
+            QCOMPARE(ControlById<QComboBox>(d, kAwardPicture)->currentText(), QString("透明.jpg"));
+            Press(d, kAwardAddPictureButton);  // opaque: JPEG data under its .png name
+            QCOMPARE(ControlById<QComboBox>(d, kAwardPicture)->count(), 2);
+            Press(d, kAwardAddPictureButton);  // the same name again: No keeps the file
+            QCOMPARE(ControlById<QComboBox>(d, kAwardPicture)->currentText(), QString("奖杯.png"));
             Press(d, IDCANCEL);
         });
         script.click("dialog130", IDCANCEL);

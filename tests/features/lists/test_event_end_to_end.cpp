@@ -11,6 +11,11 @@
 #include "model/core_file.h"
 #include "support/modal_script.h"
 #include "features/stage/fonts.h"
+#include "features/lists/award_dialog_ui.h"
+#include "features/lists/award_rules.h"
+#include "features/lists/participant_dialog_ui.h"
+#include "features/lists/text_import_ui.h"
+#include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
@@ -23,14 +28,14 @@ void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QApplication::sendEvent(w, &release);
 }
 
-void Press(QDialog* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
-void Set(QDialog* d, int id, const QString& text) { d->findChild<QLineEdit*>(QString::number(id))->setText(text); }
+void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Set(QDialog* d, int id, const QString& text) { ControlById<QLineEdit>(d, id)->setText(text); }
 
-std::function<void(QDialog*)> AwardFields(const QString& name, int quota, int perDraw) {
+std::function<void(QDialog*)> FillAward(const QString& name, int quota, int perDraw) {
     return [=](QDialog* d) {
-        Set(d, 1022, name);
-        Set(d, 1023, QString::number(quota));
-        Set(d, 1024, QString::number(perDraw));
+        Set(d, kAwardName, name);
+        Set(d, kAwardQuota, QString::number(quota));
+        Set(d, kAwardPerDraw, QString::number(perDraw));
         Press(d, IDOK);
     };
 }
@@ -58,10 +63,10 @@ private slots:
         for (int i = 1; i <= 12; ++i) staff << QString("%1\t员工%2").arg(i % 2 ? "销售部" : "研发中心").arg(i);
         {
             ModalScript script;
-            script.on("dialog290", [](QDialog* d) { Press(d, 1035); })
+            script.on("dialog290", [](QDialog* d) { Press(d, kParticipantReimportButton); })
                 .on("dialog136", [&staff](QDialog* d) {
-                    d->findChild<QPlainTextEdit*>("2271")->setPlainText(staff.join("\r\n"));
-                    Press(d, 2273);
+                    ControlById<QPlainTextEdit>(d, kTextImportBox)->setPlainText(staff.join("\r\n"));
+                    Press(d, kTextImportNextButton);
                 })
                 .click("dialog203", IDOK)
                 .click("dialog290", IDOK);
@@ -73,12 +78,12 @@ private slots:
         QCOMPARE(EntryText(app.participants[0]), QString("销售部   员工1 "));  // both columns aligned
         {
             ModalScript script;
-            script.on("dialog130", [](QDialog* d) { Press(d, 1008); })
-                .on("dialog134", AwardFields("三等奖", 5, 5))
-                .on("dialog130", [](QDialog* d) { Press(d, 1008); })
-                .on("dialog134", AwardFields("二等奖", 2, 1))
-                .on("dialog130", [](QDialog* d) { Press(d, 1008); })
-                .on("dialog134", AwardFields("一等奖", 1, 1))
+            script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
+                .on("dialog134", FillAward("三等奖", 5, 5))
+                .on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
+                .on("dialog134", FillAward("二等奖", 2, 1))
+                .on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
+                .on("dialog134", FillAward("一等奖", 1, 1))
                 .click("dialog130", IDOK);
             SendKey(&stage, Qt::Key_J, Qt::ControlModifier);
             QVERIFY(script.finished());

@@ -16,6 +16,7 @@
 #include "features/lists/text_import.h"
 #include "features/lists/text_import_ui.h"
 #include "features/stage/fonts.h"
+#include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
@@ -111,7 +112,7 @@ private slots:
         ListSettings settings;
         EntryList list;
         TextImportDialog dialog(nullptr, settings, list, false);
-        dialog.findChild<QPlainTextEdit*>("2271")->setPlainText(
+        ControlById<QPlainTextEdit>(&dialog, kTextImportBox)->setPlainText(
             "销售部\t张三\t1001\n研发中心\t李四\t1002\n财务部\t王五\t1003\n人力资源部\t欧阳晓明\t1004\n市场部\t赵六\t1005");
         Snapshot(&dialog, "dialog136");
     }

@@ -6,6 +6,8 @@
 #include "support/modal_script.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/stage/fonts.h"
+#include "features/lists/number_gen.h"
+#include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
@@ -16,8 +18,8 @@ QStringList Texts(const EntryList& entries) {
     return out;
 }
 
-void Set(QDialog* d, int id, const QString& text) { d->findChild<QLineEdit*>(QString::number(id))->setText(text); }
-void Press(QDialog* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
+void Set(QDialog* d, int id, const QString& text) { ControlById<QLineEdit>(d, id)->setText(text); }
+void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
 }  // namespace
 
 class TestNumberDialog : public QObject {
@@ -32,8 +34,8 @@ private slots:
         EntryList list;
         ModalScript script;
         script.on("dialog137", [](QDialog* d) {
-            Press(d, 1682);
-            auto* box = d->findChild<QListWidget*>("1576");
+            Press(d, kNumberGenerateButton);
+            auto* box = ControlById<QListWidget>(d, kNumberList);
             QCOMPARE(box->count(), 30);
             QCOMPARE(box->selectedItems().size(), 30);
             QCOMPARE(box->item(29)->text(), QString("030"));
@@ -55,11 +57,11 @@ private slots:
         EntryList list;
         ModalScript script;
         script.on("dialog137", [](QDialog* d) {
-            Set(d, 1043, "6");
-            Set(d, 1044, "5");
-            Press(d, 1682);
-            QCOMPARE(d->findChild<QListWidget*>("1576")->count(), 0);
-            auto* largest = d->findChild<QLineEdit*>("1044");
+            Set(d, kNumberSmallest, "6");
+            Set(d, kNumberLargest, "5");
+            Press(d, kNumberGenerateButton);
+            QCOMPARE(ControlById<QListWidget>(d, kNumberList)->count(), 0);
+            auto* largest = ControlById<QLineEdit>(d, kNumberLargest);
             QCOMPARE(d->focusWidget(), largest);
             QCOMPARE(largest->selectedText(), QString("5"));
             Press(d, IDCANCEL);
@@ -75,11 +77,11 @@ private slots:
         EntryList list;
         ModalScript script;
         script.on("dialog137", [](QDialog* d) {
-            Set(d, 1047, "手机");
-            d->findChild<QAbstractButton*>("2017")->click();  // no fixed width
-            Set(d, 1044, "3");
-            Press(d, 1682);
-            Press(d, 1682);
+            Set(d, kNumberPrefix, "手机");
+            ControlById<QAbstractButton>(d, kNumberFixedWidth)->click();  // no fixed width
+            Set(d, kNumberLargest, "3");
+            Press(d, kNumberGenerateButton);
+            Press(d, kNumberGenerateButton);
             Press(d, IDOK);
         });
         script.on("dialog469", [](QDialog* d) {
@@ -99,20 +101,20 @@ private slots:
         EntryList list;
         ModalScript script;
         script.on("dialog137", [](QDialog* d) {
-            Press(d, 1682);
-            Press(d, 1042);
+            Press(d, kNumberGenerateButton);
+            Press(d, kNumberFilterButton);
         });
         script.on("dialog256", [](QDialog* d) {
-            Set(d, 1688, " 4 ");
+            Set(d, kNumberFilterText, " 4 ");
             Press(d, IDOK);
         });
         script.on("dialog137", [](QDialog* d) {
-            auto* box = d->findChild<QListWidget*>("1576");
+            auto* box = ControlById<QListWidget>(d, kNumberList);
             QCOMPARE(box->count(), 27);
             QVERIFY(box->findItems("014", Qt::MatchExactly).isEmpty());
             box->clearSelection();
             box->item(0)->setSelected(true);
-            Press(d, 1684);
+            Press(d, kNumberDeleteButton);
             QCOMPARE(box->count(), 26);
             QCOMPARE(box->item(0)->text(), QString("002"));
             Press(d, IDCANCEL);
@@ -130,14 +132,14 @@ private slots:
         EntryList list;
         ModalScript script;
         script.on("dialog137", [](QDialog* d) {
-            Set(d, 1047, QString(47, u'p'));
-            Set(d, 1048, QString(47, u's'));
-            Set(d, 1043, "1000000000");
-            Set(d, 1044, "1000000000");
-            Set(d, 1050, "10");
-            Press(d, 1682);
+            Set(d, kNumberPrefix, QString(47, u'p'));
+            Set(d, kNumberSuffix, QString(47, u's'));
+            Set(d, kNumberSmallest, "1000000000");
+            Set(d, kNumberLargest, "1000000000");
+            Set(d, kNumberWidth, "10");
+            Press(d, kNumberGenerateButton);
             Press(d, IDOK);
-            QCOMPARE(d->findChild<QListWidget*>("1576")->count(), 1);  // the lines stay
+            QCOMPARE(ControlById<QListWidget>(d, kNumberList)->count(), 1);  // the lines stay
             Press(d, IDCANCEL);
         });
         QVERIFY(!ShowNumberDialog(nullptr, settings, list));
@@ -153,10 +155,10 @@ private slots:
         EntryList list;
         ModalScript script;
         script.on("dialog137", [](QDialog* d) {
-            Set(d, 1044, "100000");
-            Press(d, 1682);
-            QCOMPARE(d->findChild<QListWidget*>("1576")->count(), 80000);
-            Press(d, 1682);
+            Set(d, kNumberLargest, "100000");
+            Press(d, kNumberGenerateButton);
+            QCOMPARE(ControlById<QListWidget>(d, kNumberList)->count(), 80000);
+            Press(d, kNumberGenerateButton);
             Press(d, IDCANCEL);
         });
         ShowNumberDialog(nullptr, settings, list);

@@ -9,6 +9,8 @@
 #include "support/modal_script.h"
 #include "features/lists/participant_dialog_ui.h"
 #include "features/stage/fonts.h"
+#include "features/lists/text_import_ui.h"
+#include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
@@ -19,7 +21,7 @@ QStringList Texts(const EntryList& entries) {
     return out;
 }
 
-void Press(QDialog* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
+void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
 
 void Trigger(QDialog* d, const char* menu, const char* action) {
     d->findChild<QMenu*>(menu)->findChild<QAction*>(action)->trigger();
@@ -29,8 +31,8 @@ ParticipantDialog* Dialog(QDialog* d) { return qobject_cast<ParticipantDialog*>(
 
 std::function<void(QDialog*)> PasteAndNext(const QString& text) {
     return [text](QDialog* d) {
-        d->findChild<QPlainTextEdit*>("2271")->setPlainText(text);
-        Press(d, 2273);
+        ControlById<QPlainTextEdit>(d, kTextImportBox)->setPlainText(text);
+        Press(d, kTextImportNextButton);
     };
 }
 
@@ -57,16 +59,16 @@ private slots:
         MessageResponder messages;
         messages.answer(IDOK, "共导入 2 条名单，每条 2 列");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) { Press(d, 1035); })
+        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantReimportButton); })
             .on("dialog136", PasteAndNext("销售部\t张三\n研发中心\t李四"))
             .click("dialog203", IDOK)
             .on("dialog290", [](QDialog* d) {
-                const QTableView* view = d->findChild<QTableView*>("1029");
+                const QTableView* view = ControlById<QTableView>(d, kParticipantView);
                 QCOMPARE(view->model()->rowCount(), 2);
                 // Padded columns line up only when a wide character is exactly two cells.
                 const QFontMetrics cells(view->font());
                 QCOMPARE(cells.horizontalAdvance(u"部"_qs), 2 * cells.horizontalAdvance(u" "_qs));
-                QVERIFY(d->findChild<QPushButton*>("1")->isEnabled());
+                QVERIFY(ControlById<QPushButton>(d, IDOK)->isEnabled());
                 QVERIFY(program_empty());
                 Press(d, IDOK);
             });
@@ -84,13 +86,13 @@ private slots:
         messages.answer(IDOK, "请先清空名单");
         ModalScript script;
         script.on("dialog290", [](QDialog* d) {
-            auto* photo = d->findChild<QRadioButton*>("1690");
+            auto* photo = ControlById<QRadioButton>(d, kParticipantPhotoMode);
             QVERIFY(!photo->isEnabled());  // no photo importer yet
             QVERIFY(!photo->toolTip().isEmpty());
-            QVERIFY(d->findChild<QPushButton*>("2371")->isHidden());  // no event: no mid-event add
-            d->findChild<QRadioButton*>("1689")->click();  // the mode it is in: still refused with a list
-            QVERIFY(d->findChild<QRadioButton*>("1689")->isChecked());
-            Press(d, 1035);  // reimport with a list: only a message
+            QVERIFY(ControlById<QPushButton>(d, kParticipantMidEventAddButton)->isHidden());  // no event: no mid-event add
+            ControlById<QRadioButton>(d, kParticipantTextMode)->click();  // the mode it is in: still refused with a list
+            QVERIFY(ControlById<QRadioButton>(d, kParticipantTextMode)->isChecked());
+            Press(d, kParticipantReimportButton);  // reimport with a list: only a message
         });
         messages.answer(IDOK, "请先清空名单");
         script.click("dialog290", IDCANCEL);
@@ -133,13 +135,13 @@ private slots:
         messages.answer(IDYES, "确定清空全部 2 条名单");
         ModalScript script;
         script.on("dialog290", [&app](QDialog* d) {
-            Press(d, 1692);
+            Press(d, kParticipantClearButton);
             QVERIFY(app.awards[0].whiteList.empty());
             QCOMPARE(app.awards[0].whiteOnly, 0);
             QCOMPARE(int(Dialog(d)->entries().size()), 2);  // the list is untouched by the first pass
-            Press(d, 1692);
+            Press(d, kParticipantClearButton);
             QVERIFY(Dialog(d)->entries().empty());
-            QVERIFY(!d->findChild<QPushButton*>("1")->isEnabled());
+            QVERIFY(!ControlById<QPushButton>(d, IDOK)->isEnabled());
             Press(d, IDCANCEL);  // nothing unsaved: closes without asking
         });
         ShowParticipantListDialog(nullptr);
@@ -166,17 +168,17 @@ private slots:
         messages.answer(IDYES, "保存追加的名单");
         ModalScript script;
         script.on("dialog290", [](QDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("1692")->isEnabled());
-            QVERIFY(!d->findChild<QPushButton*>("2371")->isHidden());
-            Press(d, 2001);
+            QVERIFY(!ControlById<QPushButton>(d, kParticipantClearButton)->isEnabled());
+            QVERIFY(!ControlById<QPushButton>(d, kParticipantMidEventAddButton)->isHidden());
+            Press(d, kParticipantMidEventOtherButton);
         });
         script.on("dialog344", [](QDialog* d) { Press(d, IDCANCEL); });
-        script.on("dialog290", [](QDialog* d) { Press(d, 2371); });
+        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantMidEventAddButton); });
         script.on("dialog399", PasteAndNext("王五\n李四\n赵六"))
             .click("dialog401", IDOK)
             .on("dialog157", [](QDialog* d) { Press(d, IDCANCEL); })
             .on("dialog290", [](QDialog* d) {
-                auto* view = d->findChild<QTableView*>("1029");
+                auto* view = ControlById<QTableView>(d, kParticipantView);
                 QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
                 Press(d, IDOK);
             });
@@ -206,7 +208,7 @@ private slots:
         MessageResponder messages(MessageResponder::AnswerDefault);
         messages.answer(IDYES, "保存追加的名单");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) { Press(d, 2371); })
+        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantMidEventAddButton); })
             .on("dialog399", PasteAndNext("李四"))
             .click("dialog401", IDOK)
             .on("dialog290", [&app](QDialog* d) {

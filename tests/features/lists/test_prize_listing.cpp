@@ -13,6 +13,8 @@
 #include "platform/error_codes.h"
 #include "features/stage/fonts.h"
 #include "features/stage/picture.h"
+#include "features/lists/award_rules.h"
+#include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
@@ -92,7 +94,7 @@ private slots:
         AwardEditDialog dialog(nullptr, AwardEditDialog::Add, {}, -1);
         dialog.show();
         QCOMPARE(messages.count(), 0);  // not while the dialog is being built
-        QCOMPARE(dialog.findChild<QComboBox*>("1027")->count(), 0);
+        QCOMPARE(ControlById<QComboBox>(&dialog, kAwardPicture)->count(), 0);
         QTRY_COMPARE(messages.count(), 1);
         const MessageRequest shown = messages.last();
         QVERIFY2(shown.text.startsWith("奖品图枚举报错：\n"), qPrintable(shown.text));

@@ -10,18 +10,19 @@
 #include "support/modal_script.h"
 #include "features/lists/text_import_ui.h"
 #include "features/stage/fonts.h"
+#include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
 namespace {
 
-void Press(QDialog* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
+void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
 
 // Pastes text into the box and presses "下一步…".
 std::function<void(QDialog*)> PasteAndNext(const QString& text) {
     return [text](QDialog* d) {
-        d->findChild<QPlainTextEdit*>("2271")->setPlainText(text);
-        d->findChild<QPushButton*>("2273")->click();
+        ControlById<QPlainTextEdit>(d, kTextImportBox)->setPlainText(text);
+        ControlById<QPushButton>(d, kTextImportNextButton)->click();
     };
 }
 
@@ -80,9 +81,9 @@ private slots:
         ModalScript script;
         script.on("dialog136", PasteAndNext("销售部\t张三\r\n研发中心\t李四\r\n"))
             .on("dialog203", [](QDialog* d) {
-                QCOMPARE(d->findChild<QCheckBox*>("2282")->isChecked(), true);
-                QCOMPARE(d->findChild<QComboBox*>("2285")->currentText(), QString("一个空格"));
-                d->findChild<QPushButton*>("1")->click();
+                QCOMPARE(ControlById<QCheckBox>(d, kAlignEnable)->isChecked(), true);
+                QCOMPARE(ControlById<QComboBox>(d, kAlignSeparator)->currentText(), QString("一个空格"));
+                ControlById<QPushButton>(d, IDOK)->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QVERIFY(script.finished());
@@ -100,9 +101,9 @@ private slots:
         ModalScript script;
         script.on("dialog136", PasteAndNext("销售部\t张三\n研发中心\t李四"))
             .on("dialog203", [](QDialog* d) {
-                d->findChild<QCheckBox*>("2282")->setChecked(false);
-                d->findChild<QComboBox*>("2285")->setCurrentIndex(2);
-                d->findChild<QPushButton*>("1")->click();
+                ControlById<QCheckBox>(d, kAlignEnable)->setChecked(false);
+                ControlById<QComboBox>(d, kAlignSeparator)->setCurrentIndex(2);
+                ControlById<QPushButton>(d, IDOK)->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), (QStringList{"销售部-张三", "研发中心-李四"}));
@@ -122,8 +123,8 @@ private slots:
             .click("dialog203", IDOK)
             .on("dialog136", [junk](QDialog* d) {
                 // Still open, with what was pasted.
-                QCOMPARE(d->findChild<QPlainTextEdit*>("2271")->toPlainText(), QString(junk).replace("\r\n", "\n"));
-                d->findChild<QPushButton*>("2")->click();
+                QCOMPARE(ControlById<QPlainTextEdit>(d, kTextImportBox)->toPlainText(), QString(junk).replace("\r\n", "\n"));
+                ControlById<QPushButton>(d, IDCANCEL)->click();
             });
         QVERIFY(!ShowTextImportDialog(nullptr, settings, list));
         QVERIFY(list.empty());
@@ -140,7 +141,7 @@ private slots:
             .click("dialog203", IDOK)
             .on("dialog157", [](QDialog* d) {
                 QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("abc"));
-                d->findChild<QPushButton*>("2")->click();
+                ControlById<QPushButton>(d, IDCANCEL)->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), (QStringList{"Abc", "x"}));
@@ -206,8 +207,8 @@ private slots:
         ModalScript script;
         script.on("dialog399", PasteAndNext(NumberedLines(100000, 20)))
             .on("dialog401", [](QDialog* d) {
-                QVERIFY(!d->findChild<QCheckBox*>("2282")->isEnabled());
-                d->findChild<QPushButton*>("1")->click();
+                QVERIFY(!ControlById<QCheckBox>(d, kAlignEnable)->isEnabled());
+                ControlById<QPushButton>(d, IDOK)->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(int(list.size()), 80000);
@@ -229,7 +230,7 @@ private slots:
             .click("dialog401", IDOK)
             .on("dialog431", [](QDialog* d) {
                 QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("王五\t销售"));
-                d->findChild<QPushButton*>("2")->click();
+                ControlById<QPushButton>(d, IDCANCEL)->click();
             })
             .click("dialog399", IDCANCEL);
         ShowTextImportDialog(nullptr, settings, list);
