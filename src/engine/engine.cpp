@@ -123,16 +123,19 @@ StopUndo RecordStop(const Application& app, DrawState& draw) {
     if (found < 0) {
         AwardNode node;
         SetFixedText(node.awardName, name);
-        // Room for the whole quota at once: a growing list would copy all
-        // earlier winners now and then in the middle of a stop.
-        node.entries.reserve(std::size_t(std::clamp(app.awards[std::size_t(draw.currentAward)].quota, 0,
-                                                    kMaxParticipants)));
         draw.winners.push_back(std::move(node));
         undo.nodeAdded = true;
     }
     undo.winnersNode = found < 0 ? draw.winners.size() - 1 : std::size_t(found);
     EntryList& winners = draw.winners[undo.winnersNode].entries;
     undo.winnersBefore = winners.size();
+    // Room for the award's whole quota at once (also after a start that
+    // loaded the list at its exact size): growing by doubling would now and
+    // then copy every earlier winner in the middle of a stop.
+    const std::size_t quota = std::size_t(std::clamp(app.awards[std::size_t(draw.currentAward)].quota, 0,
+                                                     kMaxParticipants));
+    if (winners.capacity() < winners.size() + std::size_t(count))
+        winners.reserve(std::max(quota, winners.size() + std::size_t(count)));
     winners.insert(winners.end(), draw.batch.begin(), draw.batch.begin() + count);
 
     undo.leftPool.reserve(std::size_t(count));
