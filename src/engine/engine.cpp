@@ -94,6 +94,87 @@ void RepaintRollArea() {
     Present();
 }
 
+// What a stop changed in the draw state, so that a stop whose save fails is
+// taken back exactly without a copy of the whole state (the pool and the
+// candidates alone are 69 MB at 80,000 participants). The candidates are left
+// alone until the save has succeeded, since the file does not hold them.
+struct StopUndo {
+    std::size_t winnersNode = 0;
+    bool nodeAdded = false;
+    std::size_t winnersBefore = 0;
+    std::vector<PoolRemoval> leftPool;
+    uint32_t windowModeRecorded = 0;
+    uint32_t canvasWidthRecorded = 0;
+    uint32_t canvasHeightRecorded = 0;
+};
+
+// The batch wins: it joins the award's winners and leaves the pool; the
+// first stop of the first award records the window mode and canvas size.
+StopUndo RecordStop(const Application& app, DrawState& draw) {
+    StopUndo undo;
+    undo.windowModeRecorded = draw.windowModeRecorded;
+    undo.canvasWidthRecorded = draw.canvasWidthRecorded;
+    undo.canvasHeightRecorded = draw.canvasHeightRecorded;
+
+    const QString name = AwardName(draw.currentAward);
+    const int found = FindNode(draw.winners, name);
+    if (draw.currentAward == 0 && CountInList(draw.winners, name) == 0) {
+        draw.windowModeRecorded = static_cast<uint32_t>(app.windowMode);
+        draw.canvasWidthRecorded = static_cast<uint32_t>(app.mainScreen.canvasWidth);
+        draw.canvasHeightRecorded = static_cast<uint32_t>(app.mainScreen.canvasHeight);
+    }
+    const int count = std::clamp(draw.batchCount, 0, kMaxBatch);
+    if (count == 0) return undo;
+
+    if (found < 0) {
+        AwardNode node;
+        SetFixedText(node.awardName, name);
+        draw.winners.push_back(std::move(node));
+        undo.nodeAdded = true;
+    }
+    undo.winnersNode = found < 0 ? draw.winners.size() - 1 : std::size_t(found);
+    EntryList& winners = draw.winners[undo.winnersNode].entries;
+    undo.winnersBefore = winners.size();
+    // Room for the award's whole quota at once (also after a start that
+    // loaded the list at its exact size): growing by doubling would now and
+    // then copy every earlier winner in the middle of a stop.
+    const std::size_t quota = std::size_t(std::clamp(app.awards[std::size_t(draw.currentAward)].quota, 0,
+                                                     kMaxParticipants));
+    if (winners.capacity() < winners.size() + std::size_t(count))
+        winners.reserve(std::max(quota, winners.size() + std::size_t(count)));
+    winners.insert(winners.end(), draw.batch.begin(), draw.batch.begin() + count);
+
+    undo.leftPool.reserve(std::size_t(count));
+    RemoveWinnersFromPool(draw.pool, draw.batch.data(), count, &undo.leftPool);
+    return undo;
+}
+
+void UndoStop(DrawState& draw, const StopUndo& undo) {
+    RestoreToPool(draw.pool, undo.leftPool);
+    if (undo.nodeAdded)
+        draw.winners.erase(draw.winners.begin() + std::ptrdiff_t(undo.winnersNode));
+    else
+        draw.winners[undo.winnersNode].entries.resize(undo.winnersBefore);
+    draw.windowModeRecorded = undo.windowModeRecorded;
+    draw.canvasWidthRecorded = undo.canvasWidthRecorded;
+    draw.canvasHeightRecorded = undo.canvasHeightRecorded;
+}
+
+// After a saved stop the batch leaves the candidates. It is normally their
+// tail; if something rebuilt them since the last tick, rebuild again rather
+// than drop the wrong people.
+void DropBatchFromCandidates(DrawState& draw) {
+    const std::size_t count = std::size_t(std::clamp(draw.batchCount, 0, kMaxBatch));
+    const std::size_t n = draw.candidates.size();
+    bool tailIsBatch = n >= count;
+    for (std::size_t i = 0; tailIsBatch && i < count; ++i)
+        tailIsBatch = SameEntry(draw.candidates[n - count + i], draw.batch[i]);
+    if (tailIsBatch)
+        draw.candidates.resize(n - count);
+    else
+        RebuildCandidates();
+}
+
 }  // namespace
 
 DrawEnvironment& DrawEnv() {
@@ -131,7 +212,8 @@ void LoadPrizePicture(int awardIndex) {
     app.prizePicture = picture;
 }
 
-void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count) {
+void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count,
+                           std::vector<PoolRemoval>* removed) {
     std::unordered_multimap<uint32_t, int> pending;  // hash -> index of a winner still to remove
     pending.reserve(std::size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) pending.emplace(winners[i].textHash, i);
@@ -148,11 +230,30 @@ void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int
                 }
             }
         }
-        if (drop) continue;
+        if (drop) {
+            if (removed) removed->push_back({std::size_t(it - pool.begin()), *it});
+            continue;
+        }
         if (keep != it) *keep = *it;
         ++keep;
     }
     pool.erase(keep, pool.end());
+}
+
+void RestoreToPool(EntryList& pool, const std::vector<PoolRemoval>& removed) {
+    // From the back: each run of kept entries moves up once, to make room for
+    // the removed entries in front of it.
+    std::size_t read = pool.size();
+    std::size_t write = read + removed.size();
+    pool.resize(write);
+    for (auto r = removed.rbegin(); r != removed.rend(); ++r) {
+        const std::size_t behind = write - 1 - r->position;  // kept entries that followed it
+        std::move_backward(pool.begin() + std::ptrdiff_t(read - behind), pool.begin() + std::ptrdiff_t(read),
+                           pool.begin() + std::ptrdiff_t(write));
+        read -= behind;
+        write = r->position;
+        pool[r->position] = r->entry;
+    }
 }
 
 void RebuildCandidates() {
@@ -287,37 +388,18 @@ void StopAndDraw() {
     app.rolling = 0;
     app.rollLocked = 1;
     StopRollTimers();
-    DrawState snapshot = CopyDrawState(draw);
-
-    const QString name = AwardName(draw.currentAward);
-    if (draw.currentAward == 0 && CountInList(draw.winners, name) == 0) {
-        draw.windowModeRecorded = static_cast<uint32_t>(app.windowMode);
-        draw.canvasWidthRecorded = static_cast<uint32_t>(app.mainScreen.canvasWidth);
-        draw.canvasHeightRecorded = static_cast<uint32_t>(app.mainScreen.canvasHeight);
-    }
-    // The batch is normally the tail of the candidates; if something rebuilt
-    // them since the last tick, rebuild again rather than drop the wrong people.
-    const std::size_t n = draw.candidates.size();
-    bool tailIsBatch = n >= std::size_t(draw.batchCount);
-    for (int i = 0; tailIsBatch && i < draw.batchCount; ++i)
-        tailIsBatch = SameEntry(draw.candidates[n - std::size_t(draw.batchCount) + std::size_t(i)],
-                                draw.batch[std::size_t(i)]);
-    for (int i = 0; i < draw.batchCount; ++i) {
-        AddWinner(draw.winners, name, draw.batch[std::size_t(i)]);
-        if (tailIsBatch) draw.candidates.pop_back();
-    }
-    RemoveWinnersFromPool(draw.pool, draw.batch.data(), draw.batchCount);
-    if (!tailIsBatch) RebuildCandidates();
+    const StopUndo undo = RecordStop(app, draw);
     if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
     PauseChannel(Channel::Roll, false);
 
     QString errorText;
     if (SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, draw, kSaveStop, &errorText)) {
+        DropBatchFromCandidates(draw);
         RepaintRollArea();
         return;
     }
     // Nothing reached the disk: nobody of this batch has won.
-    draw = std::move(snapshot);
+    UndoStop(draw, undo);
     draw.batchCount = 0;
     RepaintRollArea();
     ShowSaveError(errorText);

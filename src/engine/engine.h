@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "model/records.h"
 
@@ -56,10 +57,20 @@ QString RepeatWinningHelpText(bool eventRunning);
 // The message shown for dialog 446 when no dialog is installed.
 QString QuotaAboveParticipantsText();
 
+// An entry taken out of the pool and the place it had there.
+struct PoolRemoval {
+    std::size_t position;
+    ParticipantEntry entry;
+};
+
 // Removes the first match of each of count entries from the pool, in one
 // pass that keeps the pool's order (removing them one by one would shift the
 // records behind each of them: seconds at 80,000 entries and 500 winners).
-void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count);
+// With removed, records what left and from where, in pool order.
+void RemoveWinnersFromPool(EntryList& pool, const ParticipantEntry* winners, int count,
+                           std::vector<PoolRemoval>* removed = nullptr);
+// Puts what RemoveWinnersFromPool removed back where it was, in one pass.
+void RestoreToPool(EntryList& pool, const std::vector<PoolRemoval>& removed);
 
 // Fisher–Yates: for i = 1 … n−1 swap element i with element j, j uniform in 0 … i.
 template <class Pick>

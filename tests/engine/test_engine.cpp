@@ -17,6 +17,46 @@ const QString kFirst = QStringLiteral("一等奖");
 const QString kSecond = QStringLiteral("二等奖");
 
 bool Unique(const QStringList& list) { return QSet<QString>(list.begin(), list.end()).size() == list.size(); }
+
+QByteArray Bytes(const void* data, std::size_t size) {
+    return QByteArray(static_cast<const char*>(data), qsizetype(size));
+}
+QByteArray Bytes(const EntryList& list) { return Bytes(list.data(), list.size() * sizeof(ParticipantEntry)); }
+
+void CompareAwardLists(const AwardList& got, const AwardList& want) {
+    QCOMPARE(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        QCOMPARE(FixedText(got[i].awardName), FixedText(want[i].awardName));
+        QCOMPARE(Texts(got[i].entries), Texts(want[i].entries));
+        QCOMPARE(Bytes(got[i].entries), Bytes(want[i].entries));
+    }
+}
+
+// Every field of the draw state, the unsaved candidates included; the
+// caller checks QTest::currentTestFailed() afterwards.
+void CompareDrawStates(const DrawState& got, const DrawState& want) {
+    QCOMPARE(got.currentAward, want.currentAward);
+    QCOMPARE(got.batchCount, want.batchCount);
+    QCOMPARE(Bytes(got.batch.data(), sizeof got.batch), Bytes(want.batch.data(), sizeof want.batch));
+    QVERIFY(got.slotAbandoned == want.slotAbandoned);
+    QVERIFY(got.slotWithdrawn == want.slotWithdrawn);
+    QCOMPARE(Texts(got.pool), Texts(want.pool));
+    QCOMPARE(Bytes(got.pool), Bytes(want.pool));
+    QCOMPARE(Texts(got.candidates), Texts(want.candidates));
+    QCOMPARE(Bytes(got.candidates), Bytes(want.candidates));
+    CompareAwardLists(got.winners, want.winners);
+    if (QTest::currentTestFailed()) return;
+    CompareAwardLists(got.abandoned, want.abandoned);
+    if (QTest::currentTestFailed()) return;
+    CompareAwardLists(got.withdrawn, want.withdrawn);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(got.startTime == want.startTime);
+    QCOMPARE(got.participantsAtStart, want.participantsAtStart);
+    QCOMPARE(got.listChanges, want.listChanges);
+    QCOMPARE(got.windowModeRecorded, want.windowModeRecorded);
+    QCOMPARE(got.canvasWidthRecorded, want.canvasWidthRecorded);
+    QCOMPARE(got.canvasHeightRecorded, want.canvasHeightRecorded);
+}
 }  // namespace
 
 class TestEngine : public QObject {
@@ -301,6 +341,83 @@ private slots:
         QCOMPARE(now.size(), 9);
         QCOMPARE(now.mid(0, 6), earlier);
         QVERIFY(Unique(now));
+    }
+
+    // A failed stop leaves the draw state exactly as it was before the stop,
+    // field by field (only the batch no longer counts), however the stop
+    // found it: the award's first winners or later ones, the first stop of the
+    // event (which records the window mode and canvas), a batch that empties
+    // the pool, candidates rebuilt after the last tick. Several failures in a
+    // row, then a stop that saves and keeps every participant exactly once.
+    void failedStopRestoresEveryField_data() {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<int>("quota");
+        QTest::addColumn<int>("perDraw");
+        QTest::addColumn<int>("savedStops");
+        QTest::addColumn<bool>("rebuiltAfterTick");
+        QTest::newRow("first stop of the event") << 30 << 9 << 4 << 0 << false;
+        QTest::newRow("award with winners") << 30 << 9 << 4 << 1 << false;
+        QTest::newRow("batch is the whole pool") << 5 << 5 << 5 << 0 << false;
+        QTest::newRow("first stop of the next award") << 24 << 3 << 3 << 1 << false;
+        QTest::newRow("candidates rebuilt after the tick") << 30 << 9 << 4 << 1 << true;
+    }
+    void failedStopRestoresEveryField() {
+        QFETCH(int, people);
+        QFETCH(int, quota);
+        QFETCH(int, perDraw);
+        QFETCH(int, savedStops);
+        QFETCH(bool, rebuiltAfterTick);
+        MessageResponder messages;
+        std::vector<AwardRow> awards{{kFirst, quota, perDraw}};
+        if (people > quota) awards.push_back({kSecond, people - quota, std::min(perDraw, people - quota)});
+        Fill(people, awards);
+        StartEvent();
+        for (int i = 0; i < savedStops; ++i) RollAndStop(1);
+        // The first stop of the first award records these: make them differ
+        // from what the start recorded.
+        App().windowMode = 0;
+        App().mainScreen.canvasWidth = 1280;
+        App().mainScreen.canvasHeight = 720;
+        // The lists a stop does not touch hold something, so that a stop
+        // that disturbed them would show.
+        AwardNode record;
+        SetFixedText(record.awardName, kFirst);
+        record.entries.push_back(MakeEntry(QStringLiteral("已撤消")));
+        App().draw.withdrawn.push_back(record);
+
+        const int failures = 3;
+        SetSaveStepHook([](SaveStep step) {
+            return step == SaveStep::Write ? SaveStepOutcome{SaveStepOutcome::Fail, 5} : SaveStepOutcome{};
+        });
+        for (int round = 0; round < failures; ++round) {
+            messages.answer(IDOK, QStringLiteral("无法写入文件"));
+            RollOrNext();
+            if (!App().rolling) RollOrNext();  // the award was complete: the first press switched
+            QVERIFY(App().rolling);
+            RollTick();
+            RollTick();
+            if (rebuiltAfterTick) RebuildCandidates();
+            DrawState before = App().draw;
+            before.batchCount = 0;
+            StopAndDraw();
+            QCOMPARE(messages.count(), round + 1);
+            QVERIFY(!App().rolling);
+            CompareDrawStates(App().draw, before);
+            if (QTest::currentTestFailed()) return;
+        }
+
+        SetSaveStepHook(nullptr);
+        RollOrNext();
+        RollTick();
+        StopAndDraw();
+        const QStringList won = AllWinners(App().draw);
+        QVERIFY(!won.isEmpty());
+        QCOMPARE(AllWinners(ReadDisk().draw), won);
+        QStringList everybody = won + Texts(App().draw.pool);
+        everybody.sort();
+        QStringList expected = Texts(App().participants);
+        expected.sort();
+        QCOMPARE(everybody, expected);
     }
 
     // Ending asks twice only when there are results; both must be Yes.
