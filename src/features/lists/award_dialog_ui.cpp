@@ -221,11 +221,8 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     auto* grid = new QGridLayout;
     int row = 0;
     auto field = [&](const QString& label, int id, const QString& text, const QString& hint = {}) {
-        grid->addWidget(MakeLabel(this, label), row, 0);
         QLineEdit* edit = MakeEdit(this, id, text);
-        grid->addWidget(edit, row, 1);
-        if (!hint.isEmpty()) grid->addWidget(MakeLabel(this, hint), row, 2);
-        ++row;
+        AddFormRow(grid, row++, label, edit, hint);
         return edit;
     };
     const bool modify = kind == Modify;
@@ -234,7 +231,6 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     field(QStringLiteral("每次抽取数："), kAwardPerDraw, modify ? QString::number(award_.perDraw) : QString(), QStringLiteral("1-500"));
     field(QStringLiteral("奖品名："), kAwardPrizeName, FixedText(award_.prizeName), QStringLiteral("可不填"));
 
-    grid->addWidget(MakeLabel(this, QStringLiteral("奖品图：")), row, 0);
     picture_ = new QComboBox(this);
     picture_->setObjectName(QString::number(kAwardPicture));
     picture_->setEditable(true);
@@ -245,8 +241,9 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     const int found = picture_->findText(current);
     if (found >= 0) picture_->setCurrentIndex(found);
     else picture_->setEditText(current);
-    grid->addWidget(picture_, row, 1);
+    AddFormRow(grid, row, QStringLiteral("奖品图："), picture_);
     QPushButton* addPicture = MakeButton(this, 1961, QStringLiteral("添加"));
+    addPicture->setAccessibleName(QStringLiteral("添加奖品图"));  // "添加" alone is the dialog's own title
     grid->addWidget(addPicture, row++, 2);
 
     field(QStringLiteral("分几列显示："), kAwardColumns, QString::number(award_.columns), QStringLiteral("1-15,0"));
@@ -348,11 +345,9 @@ AwardLayoutDialog::AwardLayoutDialog(QWidget* owner, const Award& award)
     auto* grid = new QGridLayout(this);
     grid->addWidget(MakeLabel(this, QStringLiteral("奖项：")), 0, 0);
     grid->addWidget(MakeLabel(this, FixedText(award.name)), 0, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("分几列显示：")), 1, 0);
-    grid->addWidget(MakeEdit(this, kAwardColumns, QString::number(award.columns)), 1, 1);
+    AddFormRow(grid, 1, QStringLiteral("分几列显示："), MakeEdit(this, kAwardColumns, QString::number(award.columns)));
     grid->addWidget(MakeInfoLink(this, 2024, QStringLiteral("0=自动布局"), kAutoLayoutHelp), 1, 2);
-    grid->addWidget(MakeLabel(this, QStringLiteral("字号：")), 2, 0);
-    grid->addWidget(MakeEdit(this, kAwardFontSize, QString::number(award.fontSize)), 2, 1);
+    AddFormRow(grid, 2, QStringLiteral("字号："), MakeEdit(this, kAwardFontSize, QString::number(award.fontSize)));
     grid->addWidget(MakeInfoLink(this, 2252, QStringLiteral("0=缺省字号"), kDefaultSizeHelp), 2, 2);
     grid->addWidget(MakeInfoLink(this, 2333, QStringLiteral("字体"), kFontNameHelp), 3, 2);
     grid->addLayout(MakeOkCancelRow(this, QStringLiteral("确定")), 4, 0, 1, 3);
@@ -379,6 +374,7 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
 
     table_ = new QTableWidget(0, 8, this);
     table_->setObjectName(QStringLiteral("1003"));
+    table_->setAccessibleName(QStringLiteral("奖项"));
     table_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("奖项名"), QStringLiteral("名额"),
                                        QStringLiteral("每次抽"), QStringLiteral("奖品名"), QStringLiteral("奖品图"),
                                        QStringLiteral("列数"), QStringLiteral("字号")});
