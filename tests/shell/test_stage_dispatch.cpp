@@ -170,17 +170,27 @@ private slots:
         QCOMPARE(messages.count(), 2);
     }
 
-    void printAndExportWithoutEventTellSo_data() {
+    // Printing and exporting are not built yet: the keys say so, with or without an event.
+    void printAndExportTellWhyNot_data() {
         QTest::addColumn<int>("key");
-        QTest::newRow("Ctrl+P") << int(Qt::Key_P);
-        QTest::newRow("Ctrl+D") << int(Qt::Key_D);
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << false << "还没有开始";
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << false << "还没有开始";
+        QTest::newRow("Ctrl+P, event") << int(Qt::Key_P) << true << "打印功能尚未完成";
+        QTest::newRow("Ctrl+D, event") << int(Qt::Key_D) << true << "导出功能尚未完成";
     }
-    void printAndExportWithoutEventTellSo() {
+    void printAndExportTellWhyNot() {
         QFETCH(int, key);
+        QFETCH(bool, event);
+        QFETCH(QString, says);
         MessageResponder messages;
-        messages.answer(IDOK, QStringLiteral("还没有开始"));
+        if (event) StartEvent();
+        const QByteArray before = ReadAll(App().paths.coreFile);
+        messages.answer(IDOK, says);
         SendKey(stage_.get(), key, Qt::ControlModifier);
-        QVERIFY(!QFile::exists(App().paths.coreFile));
+        QCOMPARE(messages.last().flags & 0xF0u, MB_ICONINFORMATION);
+        QCOMPARE(ReadAll(App().paths.coreFile), before);
     }
 
     void editModeAnswersPresenterKeys() {
@@ -290,6 +300,29 @@ private slots:
         QTRY_VERIFY(dialogSeen);
         QCOMPARE(dialogName, QStringLiteral("dialog418"));
         QCOMPARE(App().menuLoop, 0);
+    }
+
+    // Whatever runs while the menu is open may take the window, and the menu
+    // with it, away: nothing of either is touched afterwards.
+    void windowGoneWhileItsMenuIsOpen() {
+        MessageResponder messages;
+        auto* doomed = new StageWindow;
+        doomed->resize(400, 300);
+        doomed->show();
+        QVERIFY(QTest::qWaitForWindowExposed(doomed));
+        QPointer<QMenu> shown;
+        QTimer::singleShot(50, [&] {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!shown) return;
+            for (QAction* a : shown->actions())
+                if (a->objectName() == QString::number(kCmdAntiMisPress)) shown->setActiveAction(a);
+            delete doomed;
+        });
+        QTest::mousePress(doomed, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QVERIFY(App().mainWindow != doomed);
+        QVERIFY(shown.isNull());
+        QCOMPARE(App().menuLoop, 0);
+        QVERIFY(!QApplication::activeModalWidget());  // nothing was dispatched
     }
 
     // Dialog 418: seconds checked only when the minimum is on; saved before applied.
