@@ -17,6 +17,7 @@
 #include "model/anti_mis_press.h"
 #include "engine/anti_mis_press_ui.h"
 #include "engine/draw_dialogs_ui.h"
+#include "platform/hyperlink_ui.h"
 #include "support/engine_fixture.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
@@ -394,6 +395,18 @@ private slots:
         escaped.exec();
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(escaped.count(), CountdownPrompt::kStartCount);
+    }
+
+    // The prompt keeps the keys; its link is one Tab away.
+    void countdownKeepsTheFocusOffItsLink() {
+        CountdownPrompt prompt(stage_.get(), 441, "防误按", "请先解锁：", "x", true, 60000);
+        prompt.show();
+        prompt.activateWindow();
+        QTRY_VERIFY(prompt.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), &prompt);
+        QTest::keyClick(&prompt, Qt::Key_Tab);
+        QVERIFY(CHyperLink::Of(QApplication::focusWidget()));
+        QCOMPARE(qobject_cast<QLabel*>(QApplication::focusWidget())->text(), QStringLiteral("改设置"));
     }
 
     // While the settings dialog of its link is open the prompt stays; it
