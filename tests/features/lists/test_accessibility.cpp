@@ -86,9 +86,11 @@ void CheckDialog(QDialog* dialog, bool hasControls = true) {
         if (widget->isWindow() || InsideCompositeControl(widget, dialog)) continue;
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
         if (!control) continue;
+        QString shown = control->text(QAccessible::Name);
+        if (shown.isEmpty()) shown = control->text(QAccessible::Value);
         const QString what = QStringLiteral("%1 %2 \"%3\"")
                                  .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
-                                      control->text(QAccessible::Value).left(20));
+                                      shown.left(20).replace(u'\n', u' '));
         if (CHyperLink::Of(widget)) {
             const QAccessibleActionInterface* actions = control->actionInterface();
             if (control->role() != QAccessible::Link) faults << what + " is no link";
