@@ -1,11 +1,12 @@
 // Every dialog, walked as a screen reader meets it: each control that takes
 // input must have a name it can speak, and each link must be a link that can
-// be focused and pressed.
+// be focused and pressed, without taking the dialog's first key.
 #include <QtTest>
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -78,7 +79,8 @@ bool InsideCompositeControl(const QWidget* widget, const QWidget* dialog) {
 }
 
 // Walks the dialog's widgets; fails naming every control without a name and
-// every link that a keyboard or screen reader cannot use.
+// every link that a keyboard or screen reader cannot use, or that has the focus
+// when the dialog opens.
 void CheckDialog(QDialog* dialog, bool hasControls = true) {
     QStringList faults;
     int controls = 0;
@@ -102,6 +104,12 @@ void CheckDialog(QDialog* dialog, bool hasControls = true) {
         ++controls;
         if (SpokenName(control).isEmpty()) faults << what + " has no name";
     }
+    // Links are reached with Tab but never take the first key: Enter, or a
+    // clicker's Space, is meant for the dialog.
+    dialog->activateWindow();
+    QTRY_VERIFY(dialog->isActiveWindow());
+    if (const CHyperLink* first = CHyperLink::Of(QApplication::focusWidget()))
+        faults << QStringLiteral("the first focus is on the link \"%1\"").arg(first->shownText());
     QVERIFY2(controls > 0 || !hasControls, qPrintable(dialog->objectName() + ": no controls found"));
     QVERIFY2(faults.isEmpty(), qPrintable(dialog->objectName() + ": " + faults.join(QStringLiteral("; "))));
 }
@@ -202,7 +210,7 @@ private slots:
     }
 
     // Some controls show only during an event, so each dialog is opened in both states.
-    void everyControlHasAName_data() {
+    void walkedAsAScreenReader_data() {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<bool>("event");
         for (const auto& [name, open] : Openers()) {
@@ -210,7 +218,7 @@ private slots:
             QTest::addRow("%s, event", name) << QString::fromUtf8(name) << true;
         }
     }
-    void everyControlHasAName() {
+    void walkedAsAScreenReader() {
         QFETCH(QString, dialog);
         QFETCH(bool, event);
         MessageResponder messages(MessageResponder::AnswerDefault);
