@@ -38,7 +38,9 @@ AntiMisPressDialog::AntiMisPressDialog(QWidget* parent) : QDialog(parent) {
 
     auto* secondsRow = new QHBoxLayout;
     secondsRow->addSpacing(20);
-    secondsRow->addWidget(new QLabel(kMinRollBefore, this));
+    auto* before = new QLabel(kMinRollBefore, this);
+    LabelControl(before, seconds_, kMinRollAfter);
+    secondsRow->addWidget(before);
     secondsRow->addWidget(seconds_);
     secondsRow->addWidget(new QLabel(kMinRollAfter, this));
     secondsRow->addStretch();

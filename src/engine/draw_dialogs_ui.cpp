@@ -48,6 +48,9 @@ CountdownPrompt::CountdownPrompt(QWidget* parent, int id, const QString& caption
     bottom->addStretch();
     if (settingsLink) bottom->addWidget(Link(this, kChangeSettingsLink, this, [this] { OpenSettings(); }));
     layout->addLayout(bottom);
+    // The keys go to the prompt, not to its link (Tab reaches that): the next
+    // press of a presenter's clicker must not open the settings.
+    setFocus();
     timerId_ = startTimer(tickMs);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/fields_ui.h"
 
+#include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -25,4 +27,15 @@ bool ValidateRealField(QWidget* dialog, int controlId, int decimals, bool checkM
     bool found = false;
     const QString text = FieldText(dialog, controlId, &found);
     return found && IsValidRealText(text, decimals, checkMin, min, checkMax, max, value);
+}
+
+void LabelControl(QLabel* label, QWidget* control, const QString& hint) {
+    if (!label || !control) return;
+    label->setBuddy(control);
+    if (qobject_cast<QAbstractItemView*>(control) && control->accessibleName().isEmpty()) {
+        QString name = label->text().trimmed();
+        while (name.endsWith(u'：') || name.endsWith(u':')) name.chop(1);
+        control->setAccessibleName(name.remove(u'&'));
+    }
+    if (!hint.isEmpty()) control->setAccessibleDescription(hint);
 }

@@ -1,5 +1,7 @@
 // Turns a dialog's label into a link: blue text, optionally underlined, a
-// hand cursor, and a click that opens its target and tells the dialog.
+// hand cursor, and a click that opens its target and tells the dialog. The
+// label also takes the keyboard focus (Enter or Space activates it) and is
+// told to screen readers as a link with a press action.
 #pragma once
 
 #include <QColor>
@@ -20,15 +22,21 @@ public:
 
     // Attaching a link that is already attached does nothing (returns false).
     bool Attach(QLabel* label, bool underline);
-    // Gives the label back its own font and cursor.
+    // Gives the label back its own font, cursor and focus policy.
     void Detach();
     // An empty text shows the label's own text; an empty target opens nothing.
     void SetText(const QString& text, const QString& target, bool redraw);
+    // What a click does: opens the target (if any) and emits clicked. Enter,
+    // Space and a screen reader's press action come here too.
+    void Activate();
 
     QLabel* label() const { return alive_ ? label_ : nullptr; }
     QString shownText() const;
     QString target() const { return target_; }
     QFont linkFont() const { return linkFont_; }
+
+    // The link attached to label, if any.
+    static CHyperLink* Of(const QObject* label);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,4 +58,5 @@ private:
     QString target_;
     bool hadCursor_ = false;
     Qt::CursorShape oldCursor_ = Qt::ArrowCursor;
+    Qt::FocusPolicy oldFocusPolicy_ = Qt::NoFocus;
 };

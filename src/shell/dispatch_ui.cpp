@@ -3,8 +3,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
-
-#include <memory>
+#include <QPointer>
 
 #include "model/application.h"
 #include "model/commands.h"
@@ -25,6 +24,8 @@ namespace {
 const QString kEditModeNotice =
     QStringLiteral("界面设置状态下不能抽奖。\n\n请先保存或取消界面设置 (点右键，弹出菜单)。");
 const QString kEventNotStarted = QStringLiteral("抽奖活动还没有开始。");
+const QString kPrintNotBuilt = QStringLiteral("打印功能尚未完成，暂时不能打印中奖名单。");
+const QString kExportNotBuilt = QStringLiteral("导出功能尚未完成，暂时不能导出中奖名单。");
 const QString kMusicKeys = QStringLiteral(
     "主窗口上按下列快捷键：  ( 手动控制 )\n\n{背景音乐1} 播放/停止 - Tab\n{背景音乐2} 播放/停止 - Ctrl+2          ");
 const QString kPrintKey = QStringLiteral("一键打印： 主窗口上按 Ctrl+P \n\n\n\n ");
@@ -106,9 +107,12 @@ void DispatchCommand(StageWindow& window, int command) {
         case kCmdAddParticipantsMidway: ShowParticipantListDialog(&window); break;
         case kCmdOneKeyPrint:
         case kCmdOneKeyExport:
-            // Printing and exporting come with the output dialogs; without an
-            // event there is nothing to print either way.
-            if (!app.eventStarted) Inform(window, kEventNotStarted);
+            // Printing and exporting come with the output dialogs; until then
+            // the keys say so rather than doing nothing.
+            if (!app.eventStarted)
+                Inform(window, kEventNotStarted);
+            else
+                Inform(window, command == kCmdOneKeyPrint ? kPrintNotBuilt : kExportNotBuilt);
             break;
         case kCmdMusicKeysInfo: Inform(window, kMusicKeys); break;
         case kCmdPrintKeyInfo: Inform(window, kPrintKey); break;
@@ -149,11 +153,16 @@ void HandleStageTimer(StageWindow&, int id) {
 void ShowContextMenu(StageWindow& window, QPoint globalPos) {
     Application& app = App();
     const StageScreen screen = CurrentScreen(app.playWinnersShown, app.playParticipantsShown);
-    std::unique_ptr<QMenu> menu(BuildContextMenu(&window, screen, app.editMode, StageCommandEnabled));
+    // The menu's loop runs everything else that is due, and the window (and
+    // with it the menu, its child) may be gone when it returns.
+    QPointer<StageWindow> alive(&window);
+    QPointer<QMenu> menu(BuildContextMenu(&window, screen, app.editMode, StageCommandEnabled));
     app.menuLoop = 1;
     QAction* chosen = menu->exec(globalPos);
     app.menuLoop = 0;
-    if (chosen && chosen->data().isValid()) window.Dispatch(chosen->data().toInt());
+    const QVariant command = menu && chosen ? chosen->data() : QVariant();
+    delete menu;  // before the command runs: it may close the window
+    if (alive && command.isValid()) alive->Dispatch(command.toInt());
 }
 
 bool ConfirmClose(StageWindow& window) {

@@ -1,5 +1,8 @@
+#include <QAccessible>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -121,6 +124,58 @@ private slots:
         QCOMPARE(events, QStringList({"https://example.com/help"}));
         QTest::mouseClick(&label, Qt::RightButton);
         QCOMPARE(clicked.count(), 2);
+    }
+
+    // Tab reaches the link, Enter and Space press it (once per press, not
+    // per repeat); a screen reader finds a link named by its text and can
+    // press it. Detached, the label is plain text again.
+    void keyboardAndScreenReader() {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* label = new QLabel("多列、对齐", &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(label);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->role(), QAccessible::StaticText);
+        CHyperLink link;
+        link.Attach(label, true);
+        link.SetText("", "https://example.com/columns", false);
+        QSignalSpy clicked(&link, &CHyperLink::clicked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label);
+        QTest::keyClick(label, Qt::Key_Return);
+        QTest::keyClick(label, Qt::Key_Space);
+        QTest::keyClick(label, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.count(), 3);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+        QApplication::sendEvent(label, &repeat);
+        QTest::keyClick(label, Qt::Key_A);
+        QTest::keyClick(label, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(clicked.count(), 3);
+        QCOMPARE(events.size(), 3);
+
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(reader->role(), QAccessible::Link);
+        QCOMPARE(reader->text(QAccessible::Name), QString("多列、对齐"));
+        QVERIFY(reader->state().focusable);
+        QVERIFY(reader->state().focused);
+        QVERIFY(reader->actionInterface());
+        QVERIFY(reader->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 4);
+        QCOMPARE(events.last(), QString("https://example.com/columns"));
+        link.SetText("点此", "", false);
+        QCOMPARE(reader->text(QAccessible::Name), QString("点此"));
+
+        link.Detach();
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(reader->role(), QAccessible::StaticText);
+        QVERIFY(!reader->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QTest::keyClick(label, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 4);
     }
 
     void labelDestroyedFirst() {

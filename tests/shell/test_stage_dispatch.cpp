@@ -17,6 +17,7 @@
 #include "model/anti_mis_press.h"
 #include "engine/anti_mis_press_ui.h"
 #include "engine/draw_dialogs_ui.h"
+#include "platform/hyperlink_ui.h"
 #include "support/controls.h"
 #include "support/engine_fixture.h"
 #include "support/message_responder.h"
@@ -157,17 +158,27 @@ private slots:
         QCOMPARE(messages.count(), 2);
     }
 
-    void printAndExportWithoutEventTellSo_data() {
+    // Printing and exporting are not built yet: the keys say so, with or without an event.
+    void printAndExportTellWhyNot_data() {
         QTest::addColumn<int>("key");
-        QTest::newRow("Ctrl+P") << int(Qt::Key_P);
-        QTest::newRow("Ctrl+D") << int(Qt::Key_D);
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << false << "还没有开始";
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << false << "还没有开始";
+        QTest::newRow("Ctrl+P, event") << int(Qt::Key_P) << true << "打印功能尚未完成";
+        QTest::newRow("Ctrl+D, event") << int(Qt::Key_D) << true << "导出功能尚未完成";
     }
-    void printAndExportWithoutEventTellSo() {
+    void printAndExportTellWhyNot() {
         QFETCH(int, key);
+        QFETCH(bool, event);
+        QFETCH(QString, says);
         MessageResponder messages;
-        messages.answer(IDOK, QStringLiteral("还没有开始"));
+        if (event) StartEvent();
+        const QByteArray before = ReadAll(App().paths.coreFile);
+        messages.answer(IDOK, says);
         SendKey(stage_.get(), key, Qt::ControlModifier);
-        QVERIFY(!QFile::exists(App().paths.coreFile));
+        QCOMPARE(messages.last().flags & 0xF0u, MB_ICONINFORMATION);
+        QCOMPARE(ReadAll(App().paths.coreFile), before);
     }
 
     void editModeAnswersPresenterKeys() {
@@ -271,6 +282,29 @@ private slots:
         QCOMPARE(App().menuLoop, 0);
     }
 
+    // Whatever runs while the menu is open may take the window, and the menu
+    // with it, away: nothing of either is touched afterwards.
+    void windowGoneWhileItsMenuIsOpen() {
+        MessageResponder messages;
+        auto* doomed = new StageWindow;
+        doomed->resize(400, 300);
+        doomed->show();
+        QVERIFY(QTest::qWaitForWindowExposed(doomed));
+        QPointer<QMenu> shown;
+        QTimer::singleShot(50, [&] {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!shown) return;
+            for (QAction* a : shown->actions())
+                if (a->objectName() == QString::number(kCmdAntiMisPress)) shown->setActiveAction(a);
+            delete doomed;
+        });
+        QTest::mousePress(doomed, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QVERIFY(App().mainWindow != doomed);
+        QVERIFY(shown.isNull());
+        QCOMPARE(App().menuLoop, 0);
+        QVERIFY(!QApplication::activeModalWidget());  // nothing was dispatched
+    }
+
     // Dialog 418: seconds checked only when the minimum is on; saved before applied.
     void antiMisPressDialog_data() {
         QTest::addColumn<bool>("on");
@@ -342,6 +376,18 @@ private slots:
         QVERIFY(script.finished());
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(escaped.count(), CountdownPrompt::kStartCount);
+    }
+
+    // The prompt keeps the keys; its link is one Tab away.
+    void countdownKeepsTheFocusOffItsLink() {
+        CountdownPrompt prompt(stage_.get(), 441, "防误按", "请先解锁：", "x", true, 60000);
+        prompt.show();
+        prompt.activateWindow();
+        QTRY_VERIFY(prompt.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), &prompt);
+        QTest::keyClick(&prompt, Qt::Key_Tab);
+        QVERIFY(CHyperLink::Of(QApplication::focusWidget()));
+        QCOMPARE(qobject_cast<QLabel*>(QApplication::focusWidget())->text(), QStringLiteral("改设置"));
     }
 
     // While the settings dialog of its link is open the prompt stays; it

@@ -1,8 +1,13 @@
 #include "features/lists/award_dialog_ui.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +29,7 @@
 #include <chrono>
 
 #include "model/application.h"
+#include "files/envelope.h"
 #include "files/file_errors.h"
 #include "platform/messages.h"
 #include "engine/stage_hooks.h"
@@ -98,6 +104,32 @@ QString PrizeFileErrorText(const QString& caption, const QString& path, int code
     }
 }
 
+QByteArray& EncoderFormat() {
+    static QByteArray format;
+    return format;
+}
+
+// Writes a picture file through its twin (the name with "t" appended), so a
+// failed write leaves the picture of that name as it was. Returns the
+// Windows-style code of the step that failed, 0 when written.
+int WritePictureFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray twin = QFile::encodeName(TempPathOf(path));
+    const int fd = ::open(twin.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return LastErrorCode();
+    int code = ERROR_SUCCESS;
+    for (qsizetype done = 0; done < bytes.size() && code == ERROR_SUCCESS;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) done += n;
+        else if (n < 0 && errno != EINTR) code = LastErrorCode();
+        else if (n == 0) code = ERROR_DISK_FULL;
+    }
+    if (::close(fd) != 0 && code == ERROR_SUCCESS) code = LastErrorCode();
+    if (code == ERROR_SUCCESS && ::rename(twin.constData(), target.constData()) != 0) code = LastErrorCode();
+    if (code != ERROR_SUCCESS) ::unlink(twin.constData());
+    return code;
+}
+
 QLabel* PreviewBox(QWidget* parent, int id) {
     QLabel* box = MakeLabel(parent, QString(), id);
     box->setFrameShape(QFrame::StyledPanel);
@@ -140,6 +172,8 @@ QTableWidgetItem* Cell(const QString& text, bool number, bool grey = false) {
 void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser) { Chooser() = std::move(chooser); }
 
 void SetPreviewClock(std::function<qint64()> clock) { PreviewClock() = std::move(clock); }
+
+void SetPrizePictureFormat(const QByteArray& format) { EncoderFormat() = format; }
 
 QStringList PrizePictureFiles(QString* error) {
     const QString folder = PrizeFolder();
@@ -199,12 +233,23 @@ QString AddPrizePicture(QWidget* owner, const QString& source) {
     }
     RepairAccess(target);
     // The data decides the format, not the name: transparency needs PNG.
-    const QByteArray format = picture.HasTransparency() ? "png" : "jpg";
-    QImageWriter writer(target, format);
-    if (!writer.write(picture.image)) {
-        const int code = writer.error() == QImageWriter::DeviceError ? LastErrorCode() : 0;
-        ShowMessage(owner, PrizeFileErrorText(QStringLiteral("添加奖品图失败"), target, code ? code : 5), App().title,
-                    MB_ICONERROR);
+    QByteArray format = picture.HasTransparency() ? "png" : "jpg";
+    if (!EncoderFormat().isEmpty()) format = EncoderFormat();
+    // Encoded in memory first, so an encoder failure is told as one and
+    // leaves the folder alone.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter encoder(&buffer, format);
+    if (!encoder.write(picture.image)) {
+        ShowMessage(owner,
+                    QStringLiteral("添加奖品图失败，图片无法存为 %1 格式：\n%2\n( %3 )")
+                        .arg(QString::fromLatin1(format.toUpper()), RelativeToProgramFolder(target), encoder.errorString()),
+                    App().title, MB_ICONERROR);
+        return {};
+    }
+    if (const int code = WritePictureFile(target, bytes); code != ERROR_SUCCESS) {
+        ShowMessage(owner, PrizeFileErrorText(QStringLiteral("添加奖品图失败"), target, code), App().title, MB_ICONERROR);
         return {};
     }
     return info.fileName();
@@ -221,11 +266,8 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     auto* grid = new QGridLayout;
     int row = 0;
     auto field = [&](const QString& label, int id, const QString& text, const QString& hint = {}) {
-        grid->addWidget(MakeLabel(this, label), row, 0);
         QLineEdit* edit = MakeEdit(this, id, text);
-        grid->addWidget(edit, row, 1);
-        if (!hint.isEmpty()) grid->addWidget(MakeLabel(this, hint), row, 2);
-        ++row;
+        AddFormRow(grid, row++, label, edit, hint);
         return edit;
     };
     const bool modify = kind == Modify;
@@ -234,7 +276,6 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     field(QStringLiteral("每次抽取数："), kAwardPerDraw, modify ? QString::number(award_.perDraw) : QString(), QStringLiteral("1-500"));
     field(QStringLiteral("奖品名："), kAwardPrizeName, FixedText(award_.prizeName), QStringLiteral("可不填"));
 
-    grid->addWidget(MakeLabel(this, QStringLiteral("奖品图：")), row, 0);
     picture_ = new QComboBox(this);
     picture_->setObjectName(QString::number(kAwardPicture));
     picture_->setEditable(true);
@@ -245,8 +286,9 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     const int found = picture_->findText(current);
     if (found >= 0) picture_->setCurrentIndex(found);
     else picture_->setEditText(current);
-    grid->addWidget(picture_, row, 1);
+    AddFormRow(grid, row, QStringLiteral("奖品图："), picture_);
     QPushButton* addPicture = MakeButton(this, 1961, QStringLiteral("添加"));
+    addPicture->setAccessibleName(QStringLiteral("添加奖品图"));  // "添加" alone is the dialog's own title
     grid->addWidget(addPicture, row++, 2);
 
     field(QStringLiteral("分几列显示："), kAwardColumns, QString::number(award_.columns), QStringLiteral("1-15,0"));
@@ -348,11 +390,9 @@ AwardLayoutDialog::AwardLayoutDialog(QWidget* owner, const Award& award)
     auto* grid = new QGridLayout(this);
     grid->addWidget(MakeLabel(this, QStringLiteral("奖项：")), 0, 0);
     grid->addWidget(MakeLabel(this, FixedText(award.name)), 0, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("分几列显示：")), 1, 0);
-    grid->addWidget(MakeEdit(this, kAwardColumns, QString::number(award.columns)), 1, 1);
+    AddFormRow(grid, 1, QStringLiteral("分几列显示："), MakeEdit(this, kAwardColumns, QString::number(award.columns)));
     grid->addWidget(MakeInfoLink(this, 2024, QStringLiteral("0=自动布局"), kAutoLayoutHelp), 1, 2);
-    grid->addWidget(MakeLabel(this, QStringLiteral("字号：")), 2, 0);
-    grid->addWidget(MakeEdit(this, kAwardFontSize, QString::number(award.fontSize)), 2, 1);
+    AddFormRow(grid, 2, QStringLiteral("字号："), MakeEdit(this, kAwardFontSize, QString::number(award.fontSize)));
     grid->addWidget(MakeInfoLink(this, 2252, QStringLiteral("0=缺省字号"), kDefaultSizeHelp), 2, 2);
     grid->addWidget(MakeInfoLink(this, 2333, QStringLiteral("字体"), kFontNameHelp), 3, 2);
     grid->addLayout(MakeOkCancelRow(this, QStringLiteral("确定")), 4, 0, 1, 3);
@@ -379,6 +419,7 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
 
     table_ = new QTableWidget(0, 8, this);
     table_->setObjectName(QStringLiteral("1003"));
+    table_->setAccessibleName(QStringLiteral("奖项"));
     table_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("奖项名"), QStringLiteral("名额"),
                                        QStringLiteral("每次抽"), QStringLiteral("奖品名"), QStringLiteral("奖品图"),
                                        QStringLiteral("列数"), QStringLiteral("字号")});

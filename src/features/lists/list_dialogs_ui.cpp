@@ -1,6 +1,7 @@
 #include "features/lists/list_dialogs_ui.h"
 
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "model/application.h"
+#include "platform/fields_ui.h"
 #include "platform/hyperlink_ui.h"
 #include "platform/messages.h"
 
@@ -28,8 +30,10 @@ QDialog* LinesDialog(QWidget* owner, int dialogId, const QString& title, const Q
     dialog->setObjectName(QStringLiteral("dialog%1").arg(dialogId));
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(MakeLabel(dialog, caption));
+    QLabel* label = MakeLabel(dialog, caption);
+    layout->addWidget(label);
     auto* box = new QPlainTextEdit(dialog);
+    LabelControl(label, box);
     box->setObjectName(QStringLiteral("lines"));
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -79,6 +83,22 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int id) {
     auto* label = new QLabel(text, parent);
     if (id) label->setObjectName(QString::number(id));
     return label;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QWidget* control) {
+    QLabel* label = MakeLabel(parent, text);
+    LabelControl(label, control);
+    return label;
+}
+
+QLabel* AddFormRow(QGridLayout* grid, int row, const QString& label, QWidget* control, const QString& hint, int span) {
+    QWidget* parent = control->parentWidget();
+    QLabel* name = MakeLabel(parent, label);
+    grid->addWidget(name, row, 0);
+    grid->addWidget(control, row, 1, 1, span);
+    if (!hint.isEmpty()) grid->addWidget(MakeLabel(parent, hint), row, 1 + span);
+    LabelControl(name, control, hint);
+    return name;
 }
 
 QLineEdit* MakeEdit(QWidget* parent, int id, const QString& text) {

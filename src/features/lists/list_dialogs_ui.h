@@ -32,10 +32,19 @@ T* Control(QWidget* dialog, int id) {
     return dialog->findChild<T*>(QString::number(id));
 }
 
+// Controls are named for screen readers here, once: a button or link by its
+// text, any other control by the label made for it.
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
 QLabel* MakeLabel(QWidget* parent, const QString& text, int id = 0);
+// A label that names control (see LabelControl in platform/fields_ui.h).
+QLabel* MakeLabel(QWidget* parent, const QString& text, QWidget* control);
 QLineEdit* MakeEdit(QWidget* parent, int id, const QString& text = {});
-// A link label that runs action when clicked.
+// One row of a form: the label naming control in column 0, control spanning
+// span columns from 1, and a hint after it (also read as its description).
+class QGridLayout;
+QLabel* AddFormRow(QGridLayout* grid, int row, const QString& label, QWidget* control, const QString& hint = {},
+                   int span = 1);
+// A link label that runs action when clicked, or on Enter or Space.
 QLabel* MakeActionLink(QWidget* parent, int id, const QString& text, std::function<void()> action);
 // A link label that shows an information text when clicked.
 QLabel* MakeInfoLink(QWidget* parent, int id, const QString& text, const QString& info);

@@ -32,8 +32,8 @@ bool RunFilterDialog(QWidget* owner, QStringList& lines) {
     dialog.setObjectName(QStringLiteral("dialog256"));
     dialog.setWindowTitle(QStringLiteral("滤除不吉利的号码"));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(MakeLabel(&dialog, QStringLiteral("滤除含下列子串的号码")));
     QLineEdit* text = MakeEdit(&dialog, 1688);
+    layout->addWidget(MakeLabel(&dialog, QStringLiteral("滤除含下列子串的号码"), text));
     text->setMaxLength(15);
     layout->addWidget(text);
     auto* atEnd = new QRadioButton(QStringLiteral("号码末尾"), &dialog);
@@ -84,9 +84,8 @@ NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& pa
     auto* fields = new QGridLayout;
     int row = 0;
     auto addField = [&](const QString& label, int id, const QString& text) {
-        fields->addWidget(MakeLabel(this, label), row, 0);
         QLineEdit* edit = MakeEdit(this, id, text);
-        fields->addWidget(edit, row++, 1, 1, 2);
+        AddFormRow(fields, row++, label, edit, {}, 2);
         return edit;
     };
     addField(QStringLiteral("最小号码："), kNumberSmallest, defaults.smallest);
@@ -100,6 +99,7 @@ NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& pa
     fields->addWidget(fixedWidth_, row, 0);
     width_ = MakeEdit(this, kNumberWidth, defaults.width);
     width_->setMaximumWidth(60);
+    width_->setAccessibleName(QStringLiteral("号码位数"));  // its label "位" says nothing alone
     fields->addWidget(width_, row, 1);
     fields->addWidget(MakeLabel(this, QStringLiteral("位")), row++, 2);
     connect(fixedWidth_, &QCheckBox::toggled, width_, &QLineEdit::setEnabled);
@@ -119,8 +119,8 @@ NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& pa
     left->addLayout(actions);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(MakeLabel(this, QStringLiteral("号码/座号：")));
     list_ = new QListWidget(this);
+    right->addWidget(MakeLabel(this, QStringLiteral("号码/座号："), list_));
     list_->setObjectName(QStringLiteral("1576"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setUniformItemSizes(true);

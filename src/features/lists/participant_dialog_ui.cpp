@@ -115,6 +115,7 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     model_ = new ParticipantModel(settings_, entries_, this);
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("1029"));
+    view_->setAccessibleName(QStringLiteral("参选名单"));
     view_->setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);

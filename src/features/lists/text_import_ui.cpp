@@ -103,15 +103,17 @@ AlignDialog::AlignDialog(QWidget* owner, ListSettings& settings, bool append)
     auto* middle = new QHBoxLayout;
     rows_ = new QListWidget(this);
     rows_->setObjectName(QStringLiteral("2283"));
+    rows_->setAccessibleName(QStringLiteral("各列的对齐方式"));
     rows_->setMinimumSize(180, 170);
     middle->addWidget(rows_, 1);
     QPushButton* edit = MakeButton(this, 1827, QStringLiteral("修改"));
+    edit->setAccessibleName(QStringLiteral("修改所选列的对齐方式"));
     middle->addWidget(edit, 0, Qt::AlignTop);
     layout->addLayout(middle);
 
     auto* sepRow = new QHBoxLayout;
-    sepRow->addWidget(MakeLabel(this, QStringLiteral("列之间的分隔符：")));
     separator_ = new QComboBox(this);
+    sepRow->addWidget(MakeLabel(this, QStringLiteral("列之间的分隔符："), separator_));
     separator_->setObjectName(QStringLiteral("2285"));
     separator_->addItems(SeparatorChoices());
     separator_->setCurrentIndex(SeparatorChoice(FixedText(settings.tabReplacement)));
@@ -169,10 +171,11 @@ TextImportDialog::TextImportDialog(QWidget* owner, ListSettings& settings, Entry
     setWindowTitle(append ? QStringLiteral("中途加名单") : QStringLiteral("导入名单"));
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(MakeLabel(this, append ? QStringLiteral("粘贴要追加的名单 (一行一条，多列以 Tab 分隔)：")
-                                             : QStringLiteral("粘贴名单 (一行一条，多列以 Tab 分隔)：")),
-                      0, 0);
     box_ = new QPlainTextEdit(this);
+    layout->addWidget(MakeLabel(this, append ? QStringLiteral("粘贴要追加的名单 (一行一条，多列以 Tab 分隔)：")
+                                             : QStringLiteral("粘贴名单 (一行一条，多列以 Tab 分隔)："),
+                                box_),
+                      0, 0);
     box_->setObjectName(QStringLiteral("2271"));
     box_->setProperty(kTextImportBoxProperty, true);
     box_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -81,6 +82,7 @@ private slots:
     void cleanup() {
         SetPrizePictureChooser({});
         SetPreviewClock({});
+        SetPrizePictureFormat({});
     }
 
     void addThreeAndSave() {
@@ -271,6 +273,55 @@ private slots:
         QVERIFY2(text.contains(SystemErrorText(WinCodeFromErrno(ELOOP))), qPrintable(text));
         QVERIFY(text.contains("环.png"));
         QVERIFY(QFileInfo(folder + "/环.png").isSymLink());
+    }
+
+    // A failed write says what failed; access denied only when it was.
+    void failedWriteSaysWhatFailed_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("folderInTheWay");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("encoder") << QByteArray("no-such-format") << false
+                                 << "图片无法存为 NO-SUCH-FORMAT 格式";
+        QTest::newRow("folder of that name") << QByteArray() << true << SystemErrorText(WinCodeFromErrno(EISDIR));
+    }
+    void failedWriteSaysWhatFailed() {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, folderInTheWay);
+        QFETCH(QString, says);
+        TempProgram program;
+        const QString folder = program.app().paths.prizePictures;
+        const QString target = folder + "/奖杯.png";
+        QCOMPARE(MakeFolderChain(folder), 0);
+        if (folderInTheWay) {
+            QVERIFY(QDir().mkpath(target));
+            QFile inside(target + "/x");
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        } else {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old picture");
+        }
+        QTemporaryDir outside;
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(outside.filePath("奖杯.png"), "PNG"));
+        SetPrizePictureFormat(format);
+        MessageResponder messages;
+        messages.answer(IDYES, "替换它吗");
+        messages.answer(IDOK, says);
+        QCOMPARE(AddPrizePicture(nullptr, outside.filePath("奖杯.png")), QString());
+        const MessageRequest shown = messages.last();
+        QCOMPARE(shown.flags & 0xF0u, MB_ICONERROR);
+        QVERIFY2(shown.text.contains("奖杯.png"), qPrintable(shown.text));
+        QVERIFY2(!shown.text.contains("拒绝访问") && !shown.text.contains("管理员"), qPrintable(shown.text));
+        if (!folderInTheWay) {
+            QVERIFY2(shown.text.contains("Unsupported image format"), qPrintable(shown.text));  // the writer's own words
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old picture"));
+        }
+        QVERIFY(QFileInfo(target).isDir() == folderInTheWay);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), folderInTheWay ? QStringList() : QStringList{"奖杯.png"});
     }
 
     void awardLimit() {
