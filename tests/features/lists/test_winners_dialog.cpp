@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -159,6 +161,35 @@ private slots:
         QCOMPARE(WinnersOf(app.draw, kSecond).size(), 2);
         SendKey(&stage, Qt::Key_Space);
         QCOMPARE(app.draw.currentAward, 1);
+        stage.CloseNow();
+    }
+
+    // With the stage on the second screen the dialog opens in the middle of
+    // the primary screen's work area, where the operator is.
+    void secondScreenStageOpensOnThePrimary() {
+        TempProgram program;
+        Application& app = program.app();
+        StageWindow stage;
+        stage.setGeometry(3000, 200, 1024, 600);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        DrawSome(app);
+        app.windowMode = 2;
+        MessageResponder messages;
+        ModalScript script;
+        QRect frame;
+        script.on("dialog168", [&](QDialog* d) {
+            frame = d->frameGeometry();
+            d->reject();
+        });
+        SendKey(&stage, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(script.finished());
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        // Centred; a dialog larger than the work area keeps its left and top edge on it.
+        const QPoint expected(std::max(work.center().x() - frame.width() / 2, 0),
+                              std::max(work.center().y() - frame.height() / 2, 0));
+        QVERIFY2((frame.topLeft() - expected).manhattanLength() <= 2,
+                 qPrintable(QString("at %1,%2").arg(frame.x()).arg(frame.y())));
         stage.CloseNow();
     }
 
