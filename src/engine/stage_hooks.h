@@ -18,6 +18,9 @@ struct StageHooks {
     std::function<void()> preparePhotoCache;  // photo mode: an event starts or resumes
     std::function<void()> releasePhotoCache;  // the event ended
     std::function<void(QWidget* dialog)> minimizeProgram;  // the stage, and the dialog that asked
+    // The play-winners screen shows the winners anew, or closes when its award has none left.
+    std::function<void()> refreshPlayWinners;
+    std::function<void()> refreshPlayParticipants;  // the play-participants screen shows the list anew
 };
 
 StageHooks& Stage();
@@ -32,6 +35,8 @@ inline void KillStageTimer(int id) { if (Stage().killTimer) Stage().killTimer(id
 inline void PreparePhotoCache() { if (Stage().preparePhotoCache) Stage().preparePhotoCache(); }
 inline void MinimizeProgramWith(QWidget* dialog) { if (Stage().minimizeProgram) Stage().minimizeProgram(dialog); }
 inline void ReleasePhotoCache() { if (Stage().releasePhotoCache) Stage().releasePhotoCache(); }
+inline void RefreshPlayWinners() { if (Stage().refreshPlayWinners) Stage().refreshPlayWinners(); }
+inline void RefreshPlayParticipants() { if (Stage().refreshPlayParticipants) Stage().refreshPlayParticipants(); }
 
 // Stage timer ids.
 constexpr int kTimerRollTick = 1005;

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
+#include "features/lists/winners_dialog_ui.h"
 #include "platform/hotkey_ui.h"
 
 namespace {
@@ -53,6 +54,8 @@ bool CommandBuilt(int command) {
         case kCmdCancelRoll:
         case kCmdUnlock:
         case kCmdEndEvent:
+        case kCmdWinnersManagement:
+        case kCmdWinnersManagementMidway:
         case kCmdAntiMisPress:
         case kCmdAwards:
         case kCmdAddAwardsMidway:
@@ -99,6 +102,10 @@ void DispatchCommand(StageWindow& window, int command) {
         case kCmdCancelRoll: CancelRoll(); break;
         case kCmdUnlock: UnlockRoll(); break;
         case kCmdEndEvent: EndEvent(); break;
+        case kCmdWinnersManagement:
+        case kCmdWinnersManagementMidway:
+            if (app.eventStarted) ShowWinnersDialog(&window);
+            break;
         case kCmdAntiMisPress: RunAntiMisPressDialog(&window); break;
         case kCmdClearAwardLists: ClearAwardLists(); break;
         case kCmdAwards:

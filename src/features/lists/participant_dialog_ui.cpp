@@ -19,6 +19,7 @@
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
+#include "engine/winners.h"
 #include "model/random.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/number_dialog_ui.h"
@@ -383,10 +384,11 @@ void ParticipantDialog::Save() {
     const std::size_t before = app.participants.size();
     app.listSettings = settings_;
     app.participants = entries_;
-    if (app.eventStarted && entries_.size() > before)
-        app.draw.pool.insert(app.draw.pool.end(), entries_.begin() + static_cast<std::ptrdiff_t>(before), entries_.end());
     accept();
-    RefreshStageAfterListChange();
+    if (app.eventStarted && entries_.size() > before)
+        AddParticipantsDuringEvent(before);
+    else
+        RefreshStageAfterListChange();
 }
 
 void ParticipantDialog::reject() {
