@@ -8,12 +8,16 @@
 // sizes, and that writes back to the same bytes it was read from.
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/engine.h"
 #include "fuzz_program.h"
 #include "model/core_file.h"
 
 namespace {
+
+constexpr std::size_t kBatchBlock = kMaxBatch * (sizeof(ParticipantEntry) + 2 * sizeof(int32_t));
 
 void CheckEntry(const ParticipantEntry& e) {
     FUZZ_CHECK(e.text[kMaxEntryText] == 0);
@@ -83,7 +87,61 @@ void CheckRefused(const Application& app) {
     FUZZ_CHECK(app.draw.winners.empty() && app.eventStarted == 0);
 }
 
+// Where the batch block (500 entry slots and two flag arrays, 220,000 bytes)
+// starts in a file laid out like the program's, or 0 when the counts before
+// it do not fit the input.
+std::size_t BatchBlockAt(const uint8_t* data, std::size_t size) {
+    std::size_t at = 284;  // list settings
+    auto count = [&](uint32_t limit, uint32_t* n) {
+        if (at + 4 > size) return false;
+        std::memcpy(n, data + at, 4);
+        at += 4;
+        return *n <= limit;
+    };
+    auto entries = [&] {
+        uint32_t n = 0;
+        if (!count(kMaxParticipants, &n)) return false;
+        at += std::size_t(n) * sizeof(ParticipantEntry);
+        return at <= size;
+    };
+    uint32_t awards = 0;
+    if (!entries() || !count(kMaxAwards, &awards)) return 0;
+    for (uint32_t i = 0; i < awards; ++i) {
+        at += 336;
+        if (!entries() || !entries() || !entries()) return 0;
+        at += 8;
+    }
+    at += 8;  // current award, batch count
+    return at + kBatchBlock <= size ? at : 0;
+}
+
 }  // namespace
+
+// Nearly all of a core data file is the batch block, which the loader copies
+// as it is; mutations spent there reach nothing. So most mutations go to the
+// bytes before or after that block, and the block is carried over unchanged.
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    const std::size_t block = BatchBlockAt(data, size);
+    if (block == 0 || maxSize < size || seed % 16 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    const std::size_t tail = block + kBatchBlock;
+    const std::size_t room = maxSize - kBatchBlock;
+    // The part before the block or the part after it, by their sizes.
+    const bool before = (seed >> 4) % (size - kBatchBlock) < block;
+    std::vector<uint8_t> part(room);
+    const std::size_t partSize = before ? block : size - tail;
+    std::memcpy(part.data(), data + (before ? 0 : tail), partSize);
+    const std::size_t other = size - kBatchBlock - partSize;
+    const std::size_t mutated = LLVMFuzzerMutate(part.data(), partSize, room - other);
+    if (before) {
+        std::memmove(data + mutated, data + block, size - block);
+        std::memcpy(data, part.data(), mutated);
+    } else {
+        std::memcpy(data + tail, part.data(), mutated);
+    }
+    return size - partSize + mutated;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Program();

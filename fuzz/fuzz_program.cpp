@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -18,8 +19,15 @@ namespace {
 
 int g_messages = 0;
 
+// In memory where the system has it: every run rewrites the input file, and
+// on a disk file system rewriting a file costs an allocation flush on close.
+QString TempRoot() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+}
+
 struct ProgramFolder {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/lotix-fuzz-XXXXXX")};
+    QTemporaryDir dir{TempRoot() + QStringLiteral("/lotix-fuzz-XXXXXX")};
     std::unique_ptr<Application> app;
 
     ProgramFolder() {
