@@ -74,11 +74,14 @@ void CheckLoaded(const Application& app) {
     CheckAwardList(d.withdrawn);
 
     // What was loaded is what a save writes back, and that loads again unchanged.
-    const QByteArray payload = fuzz::CorePayload(s, app.participants, app.awards, d);
-    auto again = std::make_unique<CoreData>();
+    // (The buffers and the second state are kept from run to run: large
+    // allocations cost more than the rest of a run.)
+    static QByteArray payload, payloadAgain;
+    static auto again = std::make_unique<CoreData>();
+    fuzz::WriteCorePayloadTo(payload, s, app.participants, app.awards, d);
     FUZZ_CHECK(fuzz::ReadCorePayloadBytes(payload, *again));
-    FUZZ_CHECK(fuzz::CorePayload(again->listSettings, again->participants, again->awards,
-                                 again->draw) == payload);
+    fuzz::WriteCorePayloadTo(payloadAgain, again->listSettings, again->participants, again->awards, again->draw);
+    FUZZ_CHECK(payloadAgain == payload);
 }
 
 void CheckRefused(const Application& app) {
@@ -129,7 +132,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     const std::size_t room = maxSize - kBatchBlock;
     // The part before the block or the part after it, by their sizes.
     const bool before = (seed >> 4) % (size - kBatchBlock) < block;
-    std::vector<uint8_t> part(room);
+    static std::vector<uint8_t> part;  // kept: a fresh large allocation costs more than the run
+    part.resize(std::max(part.size(), room));
     const std::size_t partSize = before ? block : size - tail;
     std::memcpy(part.data(), data + (before ? 0 : tail), partSize);
     const std::size_t other = size - kBatchBlock - partSize;

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,11 +66,35 @@ int TakeMessageCount() {
     return n;
 }
 
+namespace {
+
+// The input file is overwritten in place and cut to size rather than
+// truncated first: its pages are then reused from run to run.
+class InputFile {
+public:
+    explicit InputFile(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ < 0) Fail("cannot write the input file", __FILE__, __LINE__);
+    }
+    ~InputFile() {
+        if (::ftruncate(fd_, static_cast<off_t>(at_)) != 0) Fail("ftruncate", __FILE__, __LINE__);
+        ::close(fd_);
+    }
+    void Write(const void* data, std::size_t size) {
+        if (size != 0 && ::pwrite(fd_, data, size, static_cast<off_t>(at_)) != static_cast<ssize_t>(size))
+            Fail("short write", __FILE__, __LINE__);
+        at_ += size;
+    }
+
+private:
+    int fd_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
 void WriteFile(const QString& path, const uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!f) Fail("cannot write the input file", __FILE__, __LINE__);
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) Fail("short write", __FILE__, __LINE__);
-    std::fclose(f);
+    InputFile(path).Write(data, size);
 }
 
 void WriteSealed(const QString& path, EnvelopeVariant variant, const uint8_t* data,
@@ -85,29 +112,45 @@ void WriteSealed(const QString& path, EnvelopeVariant variant, const uint8_t* da
         WriteFile(path, data, size);
         return;
     }
-    QByteArray file(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QByteArray digest = QCryptographicHash::hash(
         QByteArrayView(data, static_cast<qsizetype>(digestAt)), QCryptographicHash::Md5);
-    file.replace(static_cast<qsizetype>(digestAt), 16, digest);
-    WriteFile(path, reinterpret_cast<const uint8_t*>(file.constData()), size);
+    InputFile file(path);
+    file.Write(data, digestAt);
+    file.Write(digest.constData(), 16);
+    file.Write(data + digestAt + 16, size - digestAt - 16);
 }
 
-QByteArray CorePayload(const ListSettings& settings, const EntryList& participants,
-                       const std::vector<Award>& awards, const DrawState& draw) {
-    char* buffer = nullptr;
-    std::size_t length = 0;
-    std::FILE* sink = open_memstream(&buffer, &length);
-    if (!sink) Fail("open_memstream", __FILE__, __LINE__);
-    bool ok = false;
-    {
-        PayloadWriter out(sink);
-        ok = WriteCorePayload(out, settings, participants, awards, draw) && out.Flush();
-    }
-    std::fclose(sink);
-    QByteArray bytes(buffer, static_cast<qsizetype>(length));
-    std::free(buffer);
+namespace {
+
+// The payload writer keeps a 1 MB buffer; one writer over a stream that
+// appends to a byte array serves every run instead of a new one each time.
+QByteArray* g_written = nullptr;
+
+ssize_t AppendWritten(void*, const char* bytes, std::size_t n) {
+    g_written->append(bytes, static_cast<qsizetype>(n));
+    return static_cast<ssize_t>(n);
+}
+
+std::FILE* WrittenStream() {
+    static std::FILE* stream = [] {
+        cookie_io_functions_t io{};
+        io.write = AppendWritten;
+        return fopencookie(nullptr, "wb", io);
+    }();
+    return stream;
+}
+
+}  // namespace
+
+void WriteCorePayloadTo(QByteArray& bytes, const ListSettings& settings, const EntryList& participants,
+                        const std::vector<Award>& awards, const DrawState& draw) {
+    static PayloadWriter out(WrittenStream());
+    bytes.resize(0);  // keeps the allocation for the next run
+    g_written = &bytes;
+    const bool ok = WriteCorePayload(out, settings, participants, awards, draw) && out.Flush() &&
+                    std::fflush(WrittenStream()) == 0;
+    g_written = nullptr;
     if (!ok) Fail("the core payload could not be written", __FILE__, __LINE__);
-    return bytes;
 }
 
 bool ReadCorePayloadBytes(const QByteArray& payload, CoreData& out) {

@@ -39,9 +39,10 @@ void WriteFile(const QString& path, const uint8_t* data, std::size_t size);
 void WriteSealed(const QString& path, EnvelopeVariant variant, const uint8_t* data,
                  std::size_t size, std::size_t payloadSize = 0);
 
-// The core payload of a state, as WriteCorePayload writes it (no envelope).
-QByteArray CorePayload(const ListSettings& settings, const EntryList& participants,
-                       const std::vector<Award>& awards, const DrawState& draw);
+// The core payload of a state, as WriteCorePayload writes it (no envelope),
+// into bytes (whose allocation is kept from run to run).
+void WriteCorePayloadTo(QByteArray& bytes, const ListSettings& settings, const EntryList& participants,
+                        const std::vector<Award>& awards, const DrawState& draw);
 // Reads a core payload back; false when the reader refuses it or leaves
 // bytes unread.
 bool ReadCorePayloadBytes(const QByteArray& payload, CoreData& out);

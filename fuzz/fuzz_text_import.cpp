@@ -57,8 +57,10 @@ void CheckStorable(const ListSettings& settings, const EntryList& participants) 
         ResetDrawState(*d);
         return d;
     }();
-    auto back = std::make_unique<CoreData>();
-    FUZZ_CHECK(fuzz::ReadCorePayloadBytes(fuzz::CorePayload(settings, participants, {}, *emptyDraw), *back));
+    static QByteArray payload;
+    static auto back = std::make_unique<CoreData>();
+    fuzz::WriteCorePayloadTo(payload, settings, participants, {}, *emptyDraw);
+    FUZZ_CHECK(fuzz::ReadCorePayloadBytes(payload, *back));
     FUZZ_CHECK(back->participants.size() == participants.size());
 }
 

@@ -28,13 +28,13 @@ cp fuzz/seeds/text_import/* "$out/seeds/text_import/"
 # The core data file is 220 KB even when empty; the others are small.
 declare -A max_len=([core_file]=400000 [screen_settings]=4096 [anti_mis_press]=256 [text_import]=8192)
 
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1
 failed=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$out/corpus/$h"
   echo "== fuzz_$h: ${seconds} s"
   if ! "$out/fuzz_$h" -max_total_time="$seconds" -max_len="${max_len[$h]:-4096}" -timeout=10 \
-      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/findings/$h-" \
+      -rss_limit_mb=4096 -len_control=0 -reload=0 -print_final_stats=1 -artifact_prefix="$out/findings/$h-" \
       -dict="fuzz/dicts/$h.dict" "$out/corpus/$h" "$out/seeds/$h" 2>"$out/$h.log"; then
     failed+=("$h")
   fi
