@@ -211,7 +211,9 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
         line.rawColumns = column;
         for (int i = 0; i < column; ++i) {
             const QString& cell = line.columns[i];
-            if (CheckNameChars(cell) == -1)
+            // Any control character fails, also after a file-name character
+            // (allowed here), which would end CheckNameChars' scan first.
+            if (HasControlChar(cell))
                 return fail(QString::asprintf(kUnprintable, int(k + 1), line.raw.toUtf8().constData()));
             line.widths[i] = ColumnCellWidth(cell);
             if (!cell.isEmpty()) line.empty = false;
