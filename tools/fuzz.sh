@@ -28,7 +28,7 @@ cp fuzz/seeds/text_import/* "$out/seeds/text_import/"
 # The core data file is 220 KB even when empty; the others are small.
 declare -A max_len=([core_file]=400000 [screen_settings]=4096 [anti_mis_press]=256 [text_import]=8192)
 
-export QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 failed=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$out/corpus/$h"
