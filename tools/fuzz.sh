@@ -38,9 +38,11 @@ for h in "${harnesses[@]}"; do
       -dict="fuzz/dicts/$h.dict" "$out/corpus/$h" "$out/seeds/$h" 2>"$out/$h.log"; then
     failed+=("$h")
   fi
-  grep -E '^(#[0-9]+ +(INITED|DONE))|^stat::(number_of_executed_units|average_exec_per_sec)' \
+  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec)' \
     "$out/$h.log" || true
-  grep -E 'ERROR|==fuzz==|SUMMARY' "$out/$h.log" || true
+  if [[ " ${failed[*]} " == *" $h "* ]]; then
+    tail -n 60 "$out/$h.log"
+  fi
 done
 if ((${#failed[@]})); then
   echo "Fuzzing found faults in: ${failed[*]} (logs: $out/<harness>.log, inputs: $out/findings/)"
