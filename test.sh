@@ -14,5 +14,11 @@ if command -v pulseaudio >/dev/null && ! pulseaudio --check 2>/dev/null; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure -j2 "$@"
+(cd build && ctest --output-on-failure -j2 "$@")
+
+# A short fuzzing smoke of every loader that reads outside input (clang build
+# into build-fuzz/); LOTIX_FUZZ_SECONDS=0 skips it.
+seconds=${LOTIX_FUZZ_SECONDS:-30}
+if ((seconds > 0)); then
+  ./tools/fuzz.sh "$seconds"
+fi

@@ -1,5 +1,7 @@
 #include "model/core_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -185,7 +187,22 @@ bool SettleEntries(PayloadReader& in, ParticipantEntry* entries, std::size_t cou
     return true;
 }
 
+// Whether the rest of the file holds n more bytes (true when that cannot be
+// told: the read decides). A count the file cannot back is damage found
+// before the list is allocated: a short file claiming 80,000 entries would
+// otherwise cost 35 MB of zeroed memory per list first.
+bool FileHolds(PayloadReader& in, uint64_t n) {
+    struct stat st {};
+    const long at = std::ftell(in.file());
+    if (at < 0 || ::fstat(::fileno(in.file()), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    return uint64_t(st.st_size) >= uint64_t(at) + n;
+}
+
 bool ReadEntries(PayloadReader& in, uint32_t count, EntryList& list) {
+    if (!FileHolds(in, uint64_t(count) * kEntryBytes)) {
+        in.Damage();
+        return false;
+    }
     list.resize(count);
     if (count != 0 && !in.Read(list.data(), count * kEntryBytes)) return false;
     return SettleEntries(in, list.data(), list.size());

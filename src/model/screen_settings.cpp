@@ -85,18 +85,23 @@ AreaLimits LimitsOf(int screen, int index) {
 // A fraction of the canvas, truncated to whole pixels.
 int Part(int canvas, int permille) { return int(int64_t(canvas) * permille / 1000); }
 
+// Stored coordinates can be anything an int holds (a file is only checked by
+// its digest), so the sums are taken in 64 bits: whatever comes in ends up
+// inside the canvas, never wrapped around it.
 void Clamp(const AreaLimits& lim, int cw, int ch, StageArea& r) {
-    const int w = std::clamp(r.width(), Part(cw, lim.minW), std::max(Part(cw, lim.minW), Part(cw, lim.maxW)));
-    const int h = std::clamp(r.height(), Part(ch, lim.minH), std::max(Part(ch, lim.minH), Part(ch, lim.maxH)));
-    r.right = r.left + w;
-    r.bottom = r.top + h;
-    if (r.left < 0) { r.right -= r.left; r.left = 0; }
-    if (r.top < 0) { r.bottom -= r.top; r.top = 0; }
-    if (r.right > cw) { const int d = std::min(r.right - cw, r.left); r.left -= d; r.right -= d; }
-    if (r.bottom > ch) { const int d = std::min(r.bottom - ch, r.top); r.top -= d; r.bottom -= d; }
+    const int64_t minW = Part(cw, lim.minW), minH = Part(ch, lim.minH);
+    const int64_t w = std::clamp(int64_t(r.right) - r.left, minW, std::max<int64_t>(minW, Part(cw, lim.maxW)));
+    const int64_t h = std::clamp(int64_t(r.bottom) - r.top, minH, std::max<int64_t>(minH, Part(ch, lim.maxH)));
+    int64_t left = std::max<int64_t>(r.left, 0), top = std::max<int64_t>(r.top, 0);
+    left -= std::min(std::max<int64_t>(left + w - cw, 0), left);
+    top -= std::min(std::max<int64_t>(top + h - ch, 0), top);
+    r = {int32_t(left), int32_t(top), int32_t(left + w), int32_t(top + h)};
 }
 
-int Scale(int v, int from, int to) { return from > 0 ? int(std::lround(double(v) * to / from)) : v; }
+int Scale(int v, int from, int to) {
+    if (from <= 0) return v;
+    return int(std::clamp(std::round(double(v) * to / from), double(INT32_MIN), double(INT32_MAX)));
+}
 
 void ScaleRect(StageArea& r, int oldW, int oldH, int w, int h) {
     r.left = Scale(r.left, oldW, w);

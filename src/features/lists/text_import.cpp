@@ -1,5 +1,6 @@
 #include "features/lists/text_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -99,7 +100,6 @@ EntryWidthMeter::EntryWidthMeter() : font_(kEmbeddedFixedFamily), metrics_(font_
     font_.setStyleStrategy(QFont::PreferAntialias);
     metrics_ = QFontMetricsF(font_);
     height_ = metrics_.lineSpacing();
-    advances_.assign(0x10000, -1.0f);
 }
 
 double EntryWidthMeter::Measure(const QString& text) {
@@ -112,7 +112,12 @@ double EntryWidthMeter::Measure(const QString& text) {
             simple = false;
             break;
         }
-        float& a = advances_[c.unicode()];
+        std::unique_ptr<float[]>& block = advances_[c.unicode() >> 8];
+        if (!block) {
+            block = std::make_unique<float[]>(256);
+            std::fill_n(block.get(), 256, -1.0f);
+        }
+        float& a = block[c.unicode() & 0xFF];
         if (a < 0) a = static_cast<float>(metrics_.horizontalAdvance(c));
         width += a;
     }
@@ -211,7 +216,9 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
         line.rawColumns = column;
         for (int i = 0; i < column; ++i) {
             const QString& cell = line.columns[i];
-            if (CheckNameChars(cell) == -1)
+            // Any control character fails, also after a file-name character
+            // (allowed here), which would end CheckNameChars' scan first.
+            if (HasControlChar(cell))
                 return fail(QString::asprintf(kUnprintable, int(k + 1), line.raw.toUtf8().constData()));
             line.widths[i] = ColumnCellWidth(cell);
             if (!cell.isEmpty()) line.empty = false;

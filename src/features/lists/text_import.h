@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "model/records.h"
@@ -38,7 +39,10 @@ private:
     QFont font_;
     QFontMetricsF metrics_;
     double height_ = 0;
-    std::vector<float> advances_;  // per UTF-16 unit, negative = not measured yet
+    // Per UTF-16 unit, in blocks of 256 made when a unit of the block is first
+    // met (a name uses a few blocks; all 65,536 would be 256 KB to fill per
+    // import); negative = not measured yet.
+    std::array<std::unique_ptr<float[]>, 256> advances_;
 };
 
 // Pads a column with `spaces` U+0020: after it (left), before it (right), or

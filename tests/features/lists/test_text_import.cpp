@@ -145,6 +145,12 @@ private slots:
         QTest::newRow("control character") << QStringList{"a", "", bell} << false
                                            << "导入失败，未导入任何名单　　　　　   \n\n第 3 行，含不可打印字符：\n\"" + bell + "\"\n ";
         QTest::newRow("control character appending") << QStringList{bell} << true << "导入失败，未追加任何名单　　　　　   \n\n第 1 行，含不可打印";
+        // File-name characters are allowed in a column; one before the control
+        // character must not let it through (a NUL would cut the stored name).
+        QTest::newRow("control character after a colon") << QStringList{"a", QString("08:30") + QChar(0x07)} << false
+                                                         << "第 2 行，含不可打印字符";
+        QTest::newRow("NUL after a slash") << QStringList{QString("A/B") + QChar(0) + "C\tx"} << false
+                                           << "第 1 行，含不可打印字符";
         const QString half(48, u'x');
         QTest::newRow("joined over 95") << QStringList{"", half + "\t" + half} << false
                                         << "导入失败，未导入任何名单\n\n每行限 95 个字，第 2 行，列处理后超出：\n\"" + half + " " + half + "\"";

@@ -23,6 +23,8 @@ private slots:
     void damagedFilesFallBackToDefaults_data();
     void damagedFilesFallBackToDefaults();
     void temporaryTwinIsLoaded();
+    void storedCoordinatesEndInsideWindow_data();
+    void storedCoordinatesEndInsideWindow();
     void rollTimerPeriod_data();
     void rollTimerPeriod();
 };
@@ -218,6 +220,65 @@ void TestScreenSettings::temporaryTwinIsLoaded() {
     QVERIFY(LoadScreenSettings(kMainScreen, nullptr));
     QCOMPARE(program.app().mainScreen.rollingSpeed, 100);
     QCOMPARE(RollTimerPeriodMs(), 10);
+}
+
+// A file may hold any coordinates and canvas (only its digest is checked);
+// whatever they are, rescaling to the window puts every area inside it.
+void TestScreenSettings::storedCoordinatesEndInsideWindow_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QRect>("corners");  // left, top, right, bottom as stored
+    constexpr int kMin = std::numeric_limits<int32_t>::min();
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    QTest::newRow("edges of int") << 0 << QSize(1366, 768) << QRect(QPoint(kMin, kMin), QPoint(kMax, kMax));
+    QTest::newRow("reversed edges") << 0 << QSize(1366, 768) << QRect(QPoint(kMax, kMax), QPoint(kMin, kMin));
+    QTest::newRow("one-pixel canvas") << 0 << QSize(1, 1) << QRect(QPoint(-(1 << 30), 0), QPoint(1 << 30, 5));
+    QTest::newRow("far right, no canvas") << 1 << QSize(0, -5) << QRect(QPoint(kMax - 10, 0), QPoint(kMax, 10));
+    QTest::newRow("play screen, edges") << 2 << QSize(3, 2) << QRect(QPoint(kMin, kMin), QPoint(kMax, kMax));
+}
+
+void TestScreenSettings::storedCoordinatesEndInsideWindow() {
+    QFETCH(int, screen);
+    QFETCH(QSize, canvas);
+    QFETCH(QRect, corners);
+    TempProgram program;
+    MessageResponder messages;
+    const StageArea stored{corners.left(), corners.top(), corners.right(), corners.bottom()};
+    Application& app = program.app();
+    int32_t* storedCanvas = &app.mainScreen.canvasWidth;
+    StageArea* areas = app.mainScreen.areas;
+    int count = kMainAreaCount;
+    if (screen == kPlayWinnersScreen) {
+        storedCanvas = &app.playWinnersScreen.canvasWidth;
+        areas = app.playWinnersScreen.areas;
+        count = kPlayAreaCount;
+    } else if (screen == kPlayParticipantsScreen) {
+        storedCanvas = &app.playParticipantsScreen.canvasWidth;
+        areas = app.playParticipantsScreen.areas;
+        count = kPlayAreaCount;
+    }
+    storedCanvas[0] = canvas.width();
+    storedCanvas[1] = canvas.height();
+    std::fill(areas, areas + count, stored);
+    app.mainScreen.base.frame = stored;
+    std::size_t size = 0;
+    const void* record = ScreenRecord(screen, &size);
+    WriteFile(app.paths.screenFile[screen], Envelope(Bytes(record, int(size))));
+    ResetScreenSettings(screen);
+
+    QVERIFY(LoadScreenSettings(screen, nullptr));
+    QCOMPARE(areas[0].left, stored.left);  // loaded as stored
+    RescaleAreas(screen, 1366, 768);
+    for (int i = 0; i < count; ++i) {
+        const StageArea& a = areas[i];
+        QVERIFY2(a.left >= 0 && a.top >= 0 && a.left <= a.right && a.top <= a.bottom && a.right <= 1366 &&
+                     a.bottom <= 768,
+                 qPrintable(QStringLiteral("area %1: %2 %3 %4 %5").arg(i).arg(a.left).arg(a.top).arg(a.right).arg(a.bottom)));
+    }
+    if (screen == kMainScreen) {
+        const StageArea& f = app.mainScreen.base.frame;
+        QVERIFY(f.left >= 0 && f.top >= 0 && f.right <= 1366 && f.bottom <= 768);
+    }
 }
 
 void TestScreenSettings::rollTimerPeriod_data() {
