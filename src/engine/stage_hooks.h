@@ -18,6 +18,9 @@ struct StageHooks {
     std::function<void()> preparePhotoCache;  // photo mode: an event starts or resumes
     std::function<void()> releasePhotoCache;  // the event ended
     std::function<void(QWidget* dialog)> minimizeProgram;  // the stage, and the dialog that asked
+    // After the winners changed: the play-winners screen on show is laid out
+    // again, or closed when its award has no winners left.
+    std::function<void()> refreshPlayWinners;
 };
 
 StageHooks& Stage();
@@ -32,6 +35,7 @@ inline void KillStageTimer(int id) { if (Stage().killTimer) Stage().killTimer(id
 inline void PreparePhotoCache() { if (Stage().preparePhotoCache) Stage().preparePhotoCache(); }
 inline void MinimizeProgramWith(QWidget* dialog) { if (Stage().minimizeProgram) Stage().minimizeProgram(dialog); }
 inline void ReleasePhotoCache() { if (Stage().releasePhotoCache) Stage().releasePhotoCache(); }
+inline void RefreshPlayWinners() { if (Stage().refreshPlayWinners) Stage().refreshPlayWinners(); }
 
 // Stage timer ids.
 constexpr int kTimerRollTick = 1005;
