@@ -2,7 +2,8 @@
 // the page moves, the play area of the dynamic layer is redrawn and the
 // window repaints that area (as the stage window's update of the area does).
 // Each tick is also given as a ratio to blitting the static layer (copy into
-// the dynamic layer and present the whole window), measured in the same run.
+// the dynamic layer and present the whole window), measured in the same run,
+// by the clock and by the thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -13,9 +14,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "features/stage/fonts.h"
 #include "features/stage/play_screen.h"
+#include "features/stage/roll_layout.h"
 #include "model/application.h"
 #include "model/screen_settings.h"
 
@@ -37,6 +40,7 @@ struct Playback {
     Application app{dir.path()};
     Application* previous;
     PlayScreen screen{kPlayWinnersScreen};
+    PhotoCache photoCache;  // the main screen's, during an event
     QImage window{kStage, QImage::Format_ARGB32_Premultiplied};
 
     // winners over ten awards; styled: outlined, gradient names and headings.
@@ -82,23 +86,32 @@ struct Playback {
         app.eventStarted = 1;
         RescaleAreas(kPlayWinnersScreen, kStage.width(), kStage.height());
         screen.LoadPictures(app);
+        if (photos) {
+            photoCache.Prepare(app.participants, app.listSettings.photoSize);
+            screen.SetPhotoCache(&photoCache);
+        }
         screen.SetSize(kStage);
         screen.Open(app);
         screen.RebuildAll(app);
     }
     ~Playback() { SetApp(previous); }
 
-    // What the stage window's paint does after the tick's update of the area.
-    void PresentArea() {
+    // What the stage window's paint does after the tick's update of the
+    // area (the paint is clipped to it), or of the whole window.
+    void Present(bool whole) {
         QPainter p(&window);
-        p.setClipRect(screen.PlayArea(app).adjusted(-2, -2, 2, 2));
-        p.drawImage(QPoint(0, 0), screen.dynamicLayer());
-    }
-    void PresentAll() {
-        QPainter p(&window);
-        p.drawImage(QPoint(0, 0), screen.dynamicLayer());
+        if (!whole) p.setClipRect(screen.PlayArea(app).adjusted(-2, -2, 2, 2));
+        screen.Present(p, app);
     }
 };
+
+// CPU time of this thread: on a shared machine far steadier than the clock.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+double g_blitCpuSeconds = 0;
 
 // The baseline: the static layer copied into the dynamic one and presented.
 double MeasureBlit(Playback& play) {
@@ -112,8 +125,10 @@ double MeasureBlit(Playback& play) {
     for (int i = 0; i < 100; ++i) blit();
     QElapsedTimer t;
     const int reps = 500;
+    const double cpu = ThreadSeconds();
     t.start();
     for (int i = 0; i < reps; ++i) blit();
+    g_blitCpuSeconds = (ThreadSeconds() - cpu) / reps;
     return t.nsecsElapsed() / 1e9 / reps;
 }
 
@@ -124,21 +139,24 @@ void BM_PlaybackTick(benchmark::State& state) {
     const bool whole = state.range(3) != 0;
     // Into the page: the area full of names, as most of the time.
     play.screen.Tick(play.app, play.screen.PlayArea(play.app).height() / play.screen.list().step);
-    double total = 0;
+    double total = 0, cpu = 0;
     int drawn = 0;
     for (auto _ : state) {
+        const double cpuStart = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         play.screen.Tick(play.app);
-        if (whole) play.PresentAll();
-        else play.PresentArea();
+        play.Present(whole);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += ThreadSeconds() - cpuStart;
         state.SetIterationTime(s);
         total += s;
         drawn = std::max(drawn, play.screen.itemsDrawn());
     }
     state.counters["items_on_show"] = drawn;
-    if (state.iterations() > 0 && g_blitSeconds > 0)
+    if (state.iterations() > 0 && g_blitSeconds > 0) {
         state.counters["x_static_blit"] = total / double(state.iterations()) / g_blitSeconds;
+        state.counters["x_static_blit_cpu"] = cpu / double(state.iterations()) / g_blitCpuSeconds;
+    }
 }
 BENCHMARK(BM_PlaybackTick)
     ->Args({2000, 0, 0, 0})->Args({2000, 1, 0, 0})->Args({2000, 0, 0, 1})->Args({300, 0, 1, 0})

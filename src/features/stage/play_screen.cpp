@@ -149,7 +149,12 @@ void PlayScreen::EnsureLayers(const Application& app) {
 
 void PlayScreen::Present(QPainter& painter, const Application& app) {
     EnsureLayers(app);
-    if (!dynamic_.isNull()) painter.drawImage(QPoint(0, 0), dynamic_);
+    if (dynamic_.isNull()) return;
+    // The layer is opaque: copying it is the same as blending it, and cheaper.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), dynamic_);
+    painter.restore();
 }
 
 // --- the play area --------------------------------------------------------------
