@@ -221,10 +221,7 @@ const PlayScreen::Sprite* PlayScreen::SpriteOf(const Application& app, int index
                     DrawStyledText(p, text, L.listLook, strip, TextAlign{kAlignCenter, kAlignTop});
                 }
             } else if (L.leftAligned) {
-                // Numbers line up down each column, and the column of names
-                // sits in the middle of its cells, as wide as the widest line.
-                const int inset = std::max(0, int((cell.width() - L.listLook.font.width) / 2));
-                DrawStyledText(p, text, L.listLook, cell.adjusted(inset, 0, 0, 0), TextAlign{kAlignLeft, kAlignMiddle});
+                DrawStyledText(p, text, L.listLook, cell.adjusted(item.inset, 0, 0, 0), TextAlign{kAlignLeft, kAlignMiddle});
             } else {
                 DrawStyledText(p, text, L.listLook, cell, TextAlign{kAlignCenter, kAlignMiddle});
             }

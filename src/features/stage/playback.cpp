@@ -302,6 +302,22 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
         }
         L.items.push_back(std::move(item));
     }
+    if (L.leftAligned) {
+        // Numbers line up down each column, and an award's column of names
+        // sits in the middle of its cells, as wide as its widest line.
+        const QFontMetricsF m(L.listLook.font.font);
+        std::vector<double> widestLine(blocks.size(), 0);
+        for (size_t i = 0; i < L.items.size(); ++i) {
+            const PlayItem& item = L.items[i];
+            if (item.heading) continue;
+            const QString shown = item.prefix + (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text);
+            double& w = widestLine[size_t(g.items[i].group)];
+            w = std::max(w, m.horizontalAdvance(shown));
+        }
+        for (size_t i = 0; i < L.items.size(); ++i)
+            if (!L.items[i].heading)
+                L.items[i].inset = std::max(0, int((g.cellWidth - widestLine[size_t(g.items[i].group)]) / 2));
+    }
     const PlayStart start = PlayStartOf(g, W, H, o.noScrollWhenFits);
     L.geometry.items.clear();
     L.offset = start.offset;

@@ -110,6 +110,7 @@ struct PlayItem {
     QString prefix;     // sequence number
     QRect cell;         // page coordinates
     QRect strip;        // photo name strip; empty without
+    int inset = 0;      // left-aligned texts: from the cell's left edge
 };
 
 struct PlayList {

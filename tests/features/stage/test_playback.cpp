@@ -293,6 +293,32 @@ private slots:
         QVERIFY(std::abs(L.step - 1.052) < 1e-9);
     }
 
+    // Numbered names line up at the left of their column, and each award's
+    // column of names sits in the middle of its cells.
+    void numberedNamesSitInTheMiddle() {
+        TempProgram program;
+        Application& app = program.app();
+        for (const char16_t* name : {u"特等奖", u"一等奖"}) {
+            Award award{};
+            SetFixedText(award.name, QString::fromUtf16(name));
+            award.quota = 5;
+            app.awards.push_back(award);
+        }
+        AddWinner(app.draw.winners, QStringLiteral("特等奖"), MakeEntry(QStringLiteral("张三")));
+        for (const char* n : {"李四", "欧阳晓明", "王五"})
+            AddWinner(app.draw.winners, QStringLiteral("一等奖"), MakeEntry(QString::fromUtf8(n)));
+        app.playWinnersScreen.reverseOrder = 0;
+        const PlayList L = BuildWinnersPage(app, QRect(0, 0, 1105, 526), QString());
+        QVERIFY(L.leftAligned);
+        const QFontMetricsF m(L.listLook.font.font);
+        const PlayItem& single = L.items[1];
+        const double middle = single.cell.left() + single.inset + m.horizontalAdvance(single.prefix + single.text) / 2;
+        QVERIFY2(std::abs(middle - (single.cell.left() + single.cell.width() / 2.0)) <= 1, qPrintable(QString::number(middle)));
+        QCOMPARE(L.items[3].inset, L.items[4].inset);
+        QCOMPARE(L.items[3].inset, L.items[5].inset);
+        QVERIFY(L.items[3].inset < single.inset);  // the widest name of the award fills more of its cell
+    }
+
     // A long award name shrinks the heading font to the area's width.
     void headingFitsTheWidth() {
         TempProgram program;
