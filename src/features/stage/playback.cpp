@@ -213,7 +213,6 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
     const bool photoList = list.photoMode != 0;
     L.photos = photoList && o.photoMode != 1;
     L.fileNames = L.photos && o.photoMode == 0;
-    L.namesShown = !L.photos || L.fileNames;
     const bool overGap = L.fileNames && s.photoNameOverGap;
 
     // Headings: one font for all, fitted to the widest.

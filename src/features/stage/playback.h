@@ -119,7 +119,8 @@ struct PlayList {
     std::vector<PlayItem> items;
     PlayPageGeometry geometry;  // (items left empty: they live above)
     TextLook headingLook, listLook;
-    bool photos = false, fileNames = false, namesShown = true;
+    bool photos = false;     // photo cells (the list is of photos and they are shown)
+    bool fileNames = false;  // a name strip under each photo
     bool leftAligned = false;  // entry texts at the left of their cells
     double offset = 0;         // pixels the page has moved up
     double step = 0;           // per 10 ms tick
