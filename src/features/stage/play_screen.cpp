@@ -27,8 +27,10 @@ PlayRecordView PlayRecordOf(const Application& app, int screen) {
 }
 
 void PlayScreen::LoadPictures(const Application& app) {
-    LoadScreenPictures(app, screen_, *PlayRecordOf(app, screen_).base, pictures_.background, pictures_.logo);
-    if (!pictures_.defaultLogo.IsLoaded()) pictures_.defaultLogo.LoadResource(BuiltinPicture::DefaultLogo);
+    LoadScreenPictures(app, screen_, *PlayRecordOf(app, screen_).base, pictures_.background,
+                       pictures_.logo);
+    if (!pictures_.defaultLogo.IsLoaded())
+        pictures_.defaultLogo.LoadResource(BuiltinPicture::DefaultLogo);
     if (!pictures_.placeholderPhoto.IsLoaded())
         pictures_.placeholderPhoto.LoadResource(BuiltinPicture::PlaceholderPhoto);
     backgroundValid_ = staticValid_ = dynamicValid_ = false;
@@ -61,7 +63,8 @@ void PlayScreen::Rebuild(const Application& app, bool resetOffset) {
     const double offset = list_.offset;
     const bool paused = list_.paused;
     const bool wasValid = list_.valid;
-    list_ = screen_ == kPlayWinnersScreen ? BuildWinnersPage(app, area, filter) : BuildParticipantsPage(app, area);
+    list_ = screen_ == kPlayWinnersScreen ? BuildWinnersPage(app, area, filter)
+                                          : BuildParticipantsPage(app, area);
     if (!resetOffset && wasValid) {
         list_.offset = offset;
         list_.paused = paused;
@@ -89,7 +92,8 @@ bool PlayScreen::Tick(const Application& app, double ticks) {
 
 void PlayScreen::RebuildBackground(const Application& app) {
     if (size_.isEmpty()) return;
-    PaintBackgroundLayer(background_, size_, *PlayRecordOf(app, screen_).base, pictures_.background);
+    PaintBackgroundLayer(background_, size_, *PlayRecordOf(app, screen_).base,
+                         pictures_.background);
     backgroundValid_ = true;
     staticValid_ = dynamicValid_ = false;
 }
@@ -126,8 +130,10 @@ void PlayScreen::RebuildDynamic(const Application& app) {
     const QRect area = PlayArea(app);
     // Outside the play area the dynamic layer is the static one already:
     // only the area (and its edit-mode outline) is restored per tick.
-    if (dynamicMatchesStatic_) CopyLayerRect(static_, dynamic_, area.adjusted(-2, -2, 2, 2));
-    else CopyLayer(static_, dynamic_);
+    if (dynamicMatchesStatic_)
+        CopyLayerRect(static_, dynamic_, area.adjusted(-2, -2, 2, 2));
+    else
+        CopyLayer(static_, dynamic_);
     dynamicMatchesStatic_ = true;
     QPainter p(&dynamic_);
     SetStageRenderHints(p);
@@ -190,7 +196,8 @@ const PlayScreen::Sprite* PlayScreen::SpriteOf(const Application& app, int index
     const int side = int(std::ceil(L.geometry.gapX / 2)) + m;
     QRect reach = item.heading ? QRect(QPoint(0, 0), item.cell.size()).adjusted(-m, -m, m, m)
                                : QRect(QPoint(0, 0), item.cell.size()).adjusted(-side, -m, side, m);
-    if (!item.strip.isNull()) reach |= item.strip.translated(-item.cell.topLeft()).adjusted(-m, -m, m, m);
+    if (!item.strip.isNull())
+        reach |= item.strip.translated(-item.cell.topLeft()).adjusted(-m, -m, m, m);
     QImage canvas(reach.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
@@ -201,8 +208,9 @@ const PlayScreen::Sprite* PlayScreen::SpriteOf(const Application& app, int index
         if (item.heading) {
             DrawStyledText(p, item.text, L.headingLook, cell, TextAlign{kAlignCenter, kAlignTop});
         } else {
-            const QString text = item.prefix + (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount)
-                                                            : item.text);
+            const QString text =
+                item.prefix +
+                (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text);
             if (L.photos) {
                 ParticipantEntry e{};
                 e.textHash = item.textHash;
@@ -217,11 +225,13 @@ const PlayScreen::Sprite* PlayScreen::SpriteOf(const Application& app, int index
                 if (L.fileNames) {
                     QRect strip = item.strip.translated(-item.cell.topLeft());
                     const int border = photo ? photo->border : 0;
-                    strip.setTop(strip.top() + border / 2 + 1 + int(std::lround(0.1 * strip.height())));
+                    strip.setTop(strip.top() + border / 2 + 1 +
+                                 int(std::lround(0.1 * strip.height())));
                     DrawStyledText(p, text, L.listLook, strip, TextAlign{kAlignCenter, kAlignTop});
                 }
             } else if (L.leftAligned) {
-                DrawStyledText(p, text, L.listLook, cell.adjusted(item.inset, 0, 0, 0), TextAlign{kAlignLeft, kAlignMiddle});
+                DrawStyledText(p, text, L.listLook, cell.adjusted(item.inset, 0, 0, 0),
+                               TextAlign{kAlignLeft, kAlignMiddle});
             } else {
                 DrawStyledText(p, text, L.listLook, cell, TextAlign{kAlignCenter, kAlignMiddle});
             }
@@ -235,7 +245,9 @@ const PlayScreen::Sprite* PlayScreen::SpriteOf(const Application& app, int index
         sprite->offset = reach.topLeft() + ink.topLeft();
     }
     const Sprite* raw = sprite.get();
-    if (!sprites_.insert(index, sprite.release(), int(std::max<qsizetype>(raw->image.sizeInBytes(), 64)))) return nullptr;
+    if (!sprites_.insert(index, sprite.release(),
+                         int(std::max<qsizetype>(raw->image.sizeInBytes(), 64))))
+        return nullptr;
     return raw;
 }
 

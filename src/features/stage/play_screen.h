@@ -32,7 +32,7 @@ struct PlayRecordView {
 PlayRecordView PlayRecordOf(const Application& app, int screen);
 
 class PlayScreen {
-public:
+  public:
     // screen: kPlayWinnersScreen or kPlayParticipantsScreen.
     explicit PlayScreen(int screen) : screen_(screen) {}
     int screen() const { return screen_; }
@@ -76,7 +76,7 @@ public:
     int itemsDrawn() const { return itemsDrawn_; }
     int spritesRendered() const { return spritesRendered_; }
 
-private:
+  private:
     struct Sprite {
         QImage image;
         QPoint offset;  // of the image from the item's cell

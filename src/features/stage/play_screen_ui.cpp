@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
-
 #include <algorithm>
 
 #include "engine/sound_hooks.h"
@@ -36,14 +35,19 @@ void ReleaseCapture() {
 
 void UpdateWindow(const QRect& rect = QRect()) {
     if (!g_window) return;
-    if (rect.isNull()) g_window->update();
-    else g_window->update(rect);
+    if (rect.isNull())
+        g_window->update();
+    else
+        g_window->update(rect);
 }
 
-int TimerOf(int screen) { return screen == kPlayWinnersScreen ? kTimerPlayWinners : kTimerPlayParticipants; }
+int TimerOf(int screen) {
+    return screen == kPlayWinnersScreen ? kTimerPlayWinners : kTimerPlayParticipants;
+}
 
 bool ScreenShown(const Application& app, int screen) {
-    return screen == kPlayWinnersScreen ? app.playWinnersShown != 0 : app.playParticipantsShown != 0;
+    return screen == kPlayWinnersScreen ? app.playWinnersShown != 0
+                                        : app.playParticipantsShown != 0;
 }
 
 bool RefuseWhileRolling(QWidget* owner) {
@@ -61,7 +65,8 @@ void Open(int screen, const QString& filter) {
     app.playParticipantsShown = screen == kPlayParticipantsScreen ? 1 : 0;
     if (g_window) play.SetSize(g_window->size());
     play.Open(app, filter);
-    KillStageTimer(TimerOf(screen == kPlayWinnersScreen ? kPlayParticipantsScreen : kPlayWinnersScreen));
+    KillStageTimer(
+        TimerOf(screen == kPlayWinnersScreen ? kPlayParticipantsScreen : kPlayWinnersScreen));
     StartStageTimer(TimerOf(screen), kPlayTimerPeriodMs);
     g_lastTick.start();
     play.RebuildAll(app);
@@ -120,8 +125,8 @@ bool StartPlayWinners(const QString& filter, QWidget* owner) {
     Application& app = App();
     if (app.editMode || RefuseWhileRolling(owner)) return false;
     if (CountInList(app.draw.winners, filter) == 0) {
-        ShowMessage(Owner(owner), filter.isEmpty() ? kNoWinnersYet : kAwardNoWinners.arg(filter), app.title,
-                    MB_ICONINFORMATION);
+        ShowMessage(Owner(owner), filter.isEmpty() ? kNoWinnersYet : kAwardNoWinners.arg(filter),
+                    app.title, MB_ICONINFORMATION);
         return false;
     }
     Open(kPlayWinnersScreen, filter);
@@ -157,7 +162,8 @@ void PlayTick(double ticks) {
 }
 
 void PlayTick() {
-    const double ticks = g_lastTick.isValid() ? double(g_lastTick.nsecsElapsed()) / (kPlayTimerPeriodMs * 1e6) : 1.0;
+    const double ticks =
+        g_lastTick.isValid() ? double(g_lastTick.nsecsElapsed()) / (kPlayTimerPeriodMs * 1e6) : 1.0;
     g_lastTick.start();
     PlayTick(std::clamp(ticks, 0.0, kMaxTicksAtOnce));
 }
@@ -181,73 +187,76 @@ bool IsPlaybackTimer(int id) { return id == kTimerPlayWinners || id == kTimerPla
 
 bool IsPlaybackCommand(int command) {
     switch (command) {
-    case kCmdPlayAllWinners:
-    case kCmdPlayCurrentWinners:
-    case kCmdPlayChosenWinners:
-    case kCmdPlayParticipants:
-    case kCmdToggleWinnersPlay:
-    case kCmdToggleParticipantsPlay:
-    case kCmdLeaveWinners:
-    case kCmdLeaveParticipants:
-    case kCmdEditWinners:
-    case kCmdEditParticipants:
-    case kCmdEditWinnersPlayArea:
-    case kCmdEditParticipantsPlayArea:
-        return true;
-    default:
-        return false;
+        case kCmdPlayAllWinners:
+        case kCmdPlayCurrentWinners:
+        case kCmdPlayChosenWinners:
+        case kCmdPlayParticipants:
+        case kCmdToggleWinnersPlay:
+        case kCmdToggleParticipantsPlay:
+        case kCmdLeaveWinners:
+        case kCmdLeaveParticipants:
+        case kCmdEditWinners:
+        case kCmdEditParticipants:
+        case kCmdEditWinnersPlayArea:
+        case kCmdEditParticipantsPlayArea:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool RunPlaybackCommand(QWidget& owner, int command) {
     Application& app = App();
     switch (command) {
-    case kCmdPlayAllWinners:
-    case kCmdPlayCurrentWinners:
-    case kCmdPlayChosenWinners: {
-        if (!app.eventStarted || app.editMode) return true;
-        ReleaseCapture();
-        if (RefuseWhileRolling(&owner)) return true;
-        QString filter;
-        if (command == kCmdPlayCurrentWinners) {
-            const int i = app.draw.currentAward;
-            if (i >= 0 && i < int(app.awards.size())) filter = FixedText(app.awards[size_t(i)].name);
-        } else if (command == kCmdPlayChosenWinners && !ChooseAward(&owner, &filter)) {
+        case kCmdPlayAllWinners:
+        case kCmdPlayCurrentWinners:
+        case kCmdPlayChosenWinners: {
+            if (!app.eventStarted || app.editMode) return true;
+            ReleaseCapture();
+            if (RefuseWhileRolling(&owner)) return true;
+            QString filter;
+            if (command == kCmdPlayCurrentWinners) {
+                const int i = app.draw.currentAward;
+                if (i >= 0 && i < int(app.awards.size()))
+                    filter = FixedText(app.awards[size_t(i)].name);
+            } else if (command == kCmdPlayChosenWinners && !ChooseAward(&owner, &filter)) {
+                return true;
+            }
+            if (CountInList(app.draw.winners, filter) > 0) PauseChannel(Channel::Stop, true);
+            StartPlayWinners(filter, &owner);
             return true;
         }
-        if (CountInList(app.draw.winners, filter) > 0) PauseChannel(Channel::Stop, true);
-        StartPlayWinners(filter, &owner);
-        return true;
-    }
-    case kCmdPlayParticipants:
-        if (app.editMode) return true;
-        ReleaseCapture();
-        if (RefuseWhileRolling(&owner)) return true;
-        if (!app.participants.empty()) PauseChannel(Channel::Stop, true);
-        StartPlayParticipants(&owner);
-        return true;
-    case kCmdToggleWinnersPlay:
-        if (app.playWinnersShown) TogglePlayPause();
-        return true;
-    case kCmdToggleParticipantsPlay:
-        if (app.playParticipantsShown) TogglePlayPause();
-        return true;
-    case kCmdLeaveWinners:
-    case kCmdLeaveParticipants:
-        ReleaseCapture();
-        StopPlayback();
-        return true;
-    case kCmdEditWinners:
-    case kCmdEditWinnersPlayArea:
-        // Until the appearance edit mode exists, "设置..." opens the play
-        // area's settings straight away.
-        RunPlayAreaDialog(&owner, kPlayWinnersScreen, [] { ApplyPlaySettings(kPlayWinnersScreen); });
-        return true;
-    case kCmdEditParticipants:
-    case kCmdEditParticipantsPlayArea:
-        RunPlayAreaDialog(&owner, kPlayParticipantsScreen, [] { ApplyPlaySettings(kPlayParticipantsScreen); });
-        return true;
-    default:
-        return false;
+        case kCmdPlayParticipants:
+            if (app.editMode) return true;
+            ReleaseCapture();
+            if (RefuseWhileRolling(&owner)) return true;
+            if (!app.participants.empty()) PauseChannel(Channel::Stop, true);
+            StartPlayParticipants(&owner);
+            return true;
+        case kCmdToggleWinnersPlay:
+            if (app.playWinnersShown) TogglePlayPause();
+            return true;
+        case kCmdToggleParticipantsPlay:
+            if (app.playParticipantsShown) TogglePlayPause();
+            return true;
+        case kCmdLeaveWinners:
+        case kCmdLeaveParticipants:
+            ReleaseCapture();
+            StopPlayback();
+            return true;
+        case kCmdEditWinners:
+        case kCmdEditWinnersPlayArea:
+            // Until the appearance edit mode exists, "设置..." opens the play
+            // area's settings straight away.
+            RunPlayAreaDialog(&owner, kPlayWinnersScreen,
+                              [] { ApplyPlaySettings(kPlayWinnersScreen); });
+            return true;
+        case kCmdEditParticipants:
+        case kCmdEditParticipantsPlayArea:
+            RunPlayAreaDialog(&owner, kPlayParticipantsScreen,
+                              [] { ApplyPlaySettings(kPlayParticipantsScreen); });
+            return true;
+        default:
+            return false;
     }
 }

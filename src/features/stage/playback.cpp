@@ -1,7 +1,6 @@
 #include "features/stage/playback.h"
 
 #include <QFontMetricsF>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,10 +11,12 @@
 #include "model/screen_settings.h"
 
 namespace playback_texts {
-const QString kRollInProgress = QStringLiteral("正在滚动抽奖，不能播放名单。\n\n请先停止滚动 (空格键)，或取消滚动 (Esc 键)。");
+const QString kRollInProgress =
+    QStringLiteral("正在滚动抽奖，不能播放名单。\n\n请先停止滚动 (空格键)，或取消滚动 (Esc 键)。");
 const QString kNoWinnersYet = QStringLiteral("还没有中奖名单，没有可播放的内容。");
 const QString kAwardNoWinners = QStringLiteral("“%1” 还没有中奖名单，没有可播放的内容。");
-const QString kEmptyParticipants = QStringLiteral("参选名单是空的，没有可播放的内容。\n\n请先添加名单 (Ctrl+M)。");
+const QString kEmptyParticipants =
+    QStringLiteral("参选名单是空的，没有可播放的内容。\n\n请先添加名单 (Ctrl+M)。");
 const QString kParticipantsCaption = QStringLiteral("参选名单 (%1名)");
 const QString kWinnersEditTitle = QStringLiteral("主标题：播放中奖名单");
 const QString kWinnersEditSubtitle = QStringLiteral("副标题：播放中奖名单");
@@ -27,12 +28,16 @@ using namespace playback_texts;
 
 QString WinnersHeading(int style, const QString& award, int winners, const QString& prize) {
     switch (style) {
-    case 0:
-        return prize.isEmpty() ? QStringLiteral("%1 (%2名)").arg(award).arg(winners)
-                               : QStringLiteral("%1 (%2名,%3)").arg(award).arg(winners).arg(prize);
-    case 2: return prize.isEmpty() ? award : QStringLiteral("%1 (%2)").arg(award, prize);
-    case 3: return award;
-    default: return QStringLiteral("%1 (%2名)").arg(award).arg(winners);
+        case 0:
+            return prize.isEmpty()
+                       ? QStringLiteral("%1 (%2名)").arg(award).arg(winners)
+                       : QStringLiteral("%1 (%2名,%3)").arg(award).arg(winners).arg(prize);
+        case 2:
+            return prize.isEmpty() ? award : QStringLiteral("%1 (%2)").arg(award, prize);
+        case 3:
+            return award;
+        default:
+            return QStringLiteral("%1 (%2名)").arg(award).arg(winners);
     }
 }
 
@@ -47,7 +52,8 @@ constexpr double kReferenceCanvasHeight = 768;
 
 static FontStyle ScaledToCanvas(FontStyle style, int canvasHeight) {
     if (canvasHeight > 0)
-        style.size = std::max(1, int(std::lround(style.size * canvasHeight / kReferenceCanvasHeight)));
+        style.size =
+            std::max(1, int(std::lround(style.size * canvasHeight / kReferenceCanvasHeight)));
     return style;
 }
 
@@ -105,7 +111,8 @@ PlayPageGeometry LayOutPlayPage(const PlayPageInput& in, const std::vector<PlayG
     const bool names = in.photos && in.fileNames;
     const bool overGap = names && in.namesOverGap;
     const double gx = PlayColumnGapFraction(in), gy = PlayRowGapFraction(in);
-    double cw = overGap ? (n == 1 ? in.width : in.width / (n * gx + n)) : in.width / ((n - 1) * gx + n);
+    double cw =
+        overGap ? (n == 1 ? in.width : in.width / (n * gx + n)) : in.width / ((n - 1) * gx + n);
     const double photoAspect = in.lineWidthRatio > 0 ? in.lineWidthRatio : 0.75;
     double ch = cw / (in.photos ? photoAspect : in.aspect);
     if (in.photos && in.photoSize > 0) {
@@ -170,7 +177,9 @@ PlayPageGeometry LayOutPlayPage(const PlayPageInput& in, const std::vector<PlayG
         y += rows * pitchY;
     }
     for (const PlayPageGeometry::Item& item : g.items)
-        g.height = std::max<double>(g.height, std::max(item.cell.bottom(), item.strip.isNull() ? 0 : item.strip.bottom()) + 1);
+        g.height = std::max<double>(
+            g.height,
+            std::max(item.cell.bottom(), item.strip.isNull() ? 0 : item.strip.bottom()) + 1);
     return g;
 }
 
@@ -180,11 +189,14 @@ double PlayStep(int speed, double areaHeight, bool photos) {
     return std::clamp(speed, 5, 50) / 100.0 * areaHeight / 100.0 * (photos ? 1.5 : 1.0);
 }
 
-PlayStart PlayStartOf(const PlayPageGeometry& page, double width, double height, bool noScrollWhenFits) {
+PlayStart PlayStartOf(const PlayPageGeometry& page, double width, double height,
+                      bool noScrollWhenFits) {
     if (!noScrollWhenFits || page.items.empty()) return {};
     for (const PlayPageGeometry::Item& item : page.items) {
-        if (item.cell.width() > width || item.cell.left() < 0 || item.cell.right() >= width) return {};
-        const int bottom = std::max(item.cell.bottom(), item.strip.isNull() ? 0 : item.strip.bottom());
+        if (item.cell.width() > width || item.cell.left() < 0 || item.cell.right() >= width)
+            return {};
+        const int bottom =
+            std::max(item.cell.bottom(), item.strip.isNull() ? 0 : item.strip.bottom());
         if (bottom >= height) return {};
     }
     return {height, true};
@@ -243,7 +255,8 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
     if (longest.isEmpty()) {
         for (const Block& b : blocks)
             for (const ParticipantEntry* e : b.entries)
-                if (const QString t = PhotoOrText(*e, photoList); t.size() > longest.size()) longest = t;
+                if (const QString t = PhotoOrText(*e, photoList); t.size() > longest.size())
+                    longest = t;
     }
     sample += longest;
     if (overGap) sample += u' ';
@@ -297,7 +310,8 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
             item.textHash = e.textHash;
             item.photoFile = FixedText(e.photoFile);
             if (o.sequenceShown)
-                item.prefix = SequencePrefix(gi.index + 1, b.digits, photoList ? 0 : s.sequenceStyle, s.sequenceSpace);
+                item.prefix = SequencePrefix(gi.index + 1, b.digits,
+                                             photoList ? 0 : s.sequenceStyle, s.sequenceSpace);
         }
         L.items.push_back(std::move(item));
     }
@@ -309,13 +323,16 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
         for (size_t i = 0; i < L.items.size(); ++i) {
             const PlayItem& item = L.items[i];
             if (item.heading) continue;
-            const QString shown = item.prefix + (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text);
+            const QString shown =
+                item.prefix +
+                (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text);
             double& w = widestLine[size_t(g.items[i].group)];
             w = std::max(w, m.horizontalAdvance(shown));
         }
         for (size_t i = 0; i < L.items.size(); ++i)
             if (!L.items[i].heading)
-                L.items[i].inset = std::max(0, int((g.cellWidth - widestLine[size_t(g.items[i].group)]) / 2));
+                L.items[i].inset =
+                    std::max(0, int((g.cellWidth - widestLine[size_t(g.items[i].group)]) / 2));
     }
     const PlayStart start = PlayStartOf(g, W, H, o.noScrollWhenFits);
     L.geometry.items.clear();
@@ -327,7 +344,9 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
     for (const TextLook* look : {&L.headingLook, &L.listLook})
         reach = std::max(reach, (look->style.shadow ? look->shadowOffset : 0) +
                                     (look->style.outline ? look->outlineWidth : 0));
-    if (L.photos) reach = std::max(reach, BorderWidth(s.photoBorder, int(std::min(g.cellWidth, g.cellHeight))));
+    if (L.photos)
+        reach =
+            std::max(reach, BorderWidth(s.photoBorder, int(std::min(g.cellWidth, g.cellHeight))));
     L.margin = reach + 2;
     L.valid = true;
     return L;
@@ -354,7 +373,8 @@ PlayList BuildWinnersPage(const Application& app, const QRect& area, const QStri
         const int quota = std::max(award ? int(award->quota) : 0, count);
         largestQuota = std::max(largestQuota, quota);
         Block b;
-        b.heading = WinnersHeading(o.headingStyle, name, count, award ? FixedText(award->prizeName) : QString());
+        b.heading = WinnersHeading(o.headingStyle, name, count,
+                                   award ? FixedText(award->prizeName) : QString());
         b.digits = QuotaDigits(quota);
         b.entries.reserve(node->entries.size());
         for (const ParticipantEntry& e : node->entries) b.entries.push_back(&e);
@@ -391,7 +411,8 @@ void AdvancePlayList(PlayList& L, double ticks) {
 int PageShift(const PlayList& L) { return int(std::lround(L.area.height() - L.offset)); }
 
 static int ItemBottom(const PlayItem& item) {
-    return std::max(item.cell.bottom(), item.strip.isNull() ? item.cell.bottom() : item.strip.bottom());
+    return std::max(item.cell.bottom(),
+                    item.strip.isNull() ? item.cell.bottom() : item.strip.bottom());
 }
 
 PlayRange VisibleItems(const PlayList& L) {
@@ -401,9 +422,10 @@ PlayRange VisibleItems(const PlayList& L) {
     // shadow and outline reach beyond it.
     const int top = -shift - L.margin;
     const int bottom = L.area.height() - shift + L.margin;
-    const auto firstIt = std::partition_point(L.items.begin(), L.items.end(),
-                                              [&](const PlayItem& item) { return ItemBottom(item) < top; });
-    const auto lastIt = std::partition_point(firstIt, L.items.end(),
-                                             [&](const PlayItem& item) { return item.cell.top() < bottom; });
+    const auto firstIt =
+        std::partition_point(L.items.begin(), L.items.end(),
+                             [&](const PlayItem& item) { return ItemBottom(item) < top; });
+    const auto lastIt = std::partition_point(
+        firstIt, L.items.end(), [&](const PlayItem& item) { return item.cell.top() < bottom; });
     return {int(firstIt - L.items.begin()), int(lastIt - L.items.begin())};
 }

@@ -7,7 +7,6 @@
 
 #include <QRect>
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -20,9 +19,9 @@ struct PlayParticipantsSettings;
 
 // The stored texts of the playback screens.
 namespace playback_texts {
-extern const QString kRollInProgress;   // a play screen cannot open during a roll
-extern const QString kNoWinnersYet;     // nothing won yet (all awards)
-extern const QString kAwardNoWinners;   // %1: the award
+extern const QString kRollInProgress;  // a play screen cannot open during a roll
+extern const QString kNoWinnersYet;    // nothing won yet (all awards)
+extern const QString kAwardNoWinners;  // %1: the award
 extern const QString kEmptyParticipants;
 extern const QString kParticipantsCaption;  // %1: participant count
 extern const QString kWinnersEditTitle, kWinnersEditSubtitle;
@@ -80,9 +79,9 @@ struct PlayGroup {
 struct PlayPageGeometry {
     int columns = 1;
     double cellWidth = 0, cellHeight = 0, stripHeight = 0;
-    double gapX = 0, gapY = 0;    // pixels between columns, rows
-    double headingGap = 0;        // below a heading
-    double offsetX = 0;           // of the block of columns
+    double gapX = 0, gapY = 0;  // pixels between columns, rows
+    double headingGap = 0;      // below a heading
+    double offsetX = 0;         // of the block of columns
     // One rectangle per heading and per entry in page order (headings
     // before their entries); y grows down from the page top.
     struct Item {
@@ -90,7 +89,7 @@ struct PlayPageGeometry {
         int group = 0;
         int index = 0;  // within its group (entries)
         QRect cell;
-        QRect strip;    // empty without names
+        QRect strip;  // empty without names
     };
     std::vector<Item> items;
     double height = 0;  // bottom of the last item
@@ -104,13 +103,13 @@ PlayPageGeometry LayOutPlayPage(const PlayPageInput& in, const std::vector<PlayG
 
 struct PlayItem {
     bool heading = false;
-    QString text;       // heading, or the entry's text
+    QString text;  // heading, or the entry's text
     uint32_t textHash = 0;
     QString photoFile;
-    QString prefix;     // sequence number
-    QRect cell;         // page coordinates
-    QRect strip;        // photo name strip; empty without
-    int inset = 0;      // left-aligned texts: from the cell's left edge
+    QString prefix;  // sequence number
+    QRect cell;      // page coordinates
+    QRect strip;     // photo name strip; empty without
+    int inset = 0;   // left-aligned texts: from the cell's left edge
 };
 
 struct PlayList {
@@ -119,15 +118,15 @@ struct PlayList {
     std::vector<PlayItem> items;
     PlayPageGeometry geometry;  // (items left empty: they live above)
     TextLook headingLook, listLook;
-    bool photos = false;     // photo cells (the list is of photos and they are shown)
-    bool fileNames = false;  // a name strip under each photo
+    bool photos = false;       // photo cells (the list is of photos and they are shown)
+    bool fileNames = false;    // a name strip under each photo
     bool leftAligned = false;  // entry texts at the left of their cells
     double offset = 0;         // pixels the page has moved up
     double step = 0;           // per 10 ms tick
     bool paused = false;
     int firstVisible = 0;
-    int margin = 2;            // what a shadow or outline reaches beyond a cell
-    QString filter;            // winners: empty = all awards
+    int margin = 2;  // what a shadow or outline reaches beyond a cell
+    QString filter;  // winners: empty = all awards
 };
 
 // The winners of the draw (of one award with a filter) as a page for area.
@@ -143,7 +142,8 @@ struct PlayStart {
     double offset = 0;
     bool paused = false;
 };
-PlayStart PlayStartOf(const PlayPageGeometry& page, double width, double height, bool noScrollWhenFits);
+PlayStart PlayStartOf(const PlayPageGeometry& page, double width, double height,
+                      bool noScrollWhenFits);
 // One tick's worth (or ticks' worth) of movement; after the last item has
 // left the top the page starts again from below.
 void AdvancePlayList(PlayList& list, double ticks);

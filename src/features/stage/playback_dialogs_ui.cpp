@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "model/application.h"
@@ -55,8 +54,8 @@ QLabel* Link(QWidget* parent, int id, const QString& text, std::function<void()>
 }
 
 // A trackbar with its caption as buddy and its value beside it.
-QSlider* Trackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QString& caption, int low,
-                  int high, int page, int value) {
+QSlider* Trackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QString& caption,
+                  int low, int high, int page, int value) {
     auto* label = new QLabel(caption, parent);
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(Id(id));
@@ -67,7 +66,8 @@ QSlider* Trackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QSt
     label->setBuddy(slider);
     auto* shown = new QLabel(QString::number(slider->value()), parent);
     shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("000")));
-    QObject::connect(slider, &QSlider::valueChanged, shown, [shown](int v) { shown->setText(QString::number(v)); });
+    QObject::connect(slider, &QSlider::valueChanged, shown,
+                     [shown](int v) { shown->setText(QString::number(v)); });
     grid->addWidget(label, row, 0);
     grid->addWidget(slider, row, 1);
     grid->addWidget(shown, row, 2);
@@ -76,25 +76,27 @@ QSlider* Trackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QSt
 
 // Either play record's fields, written through one set of pointers.
 struct PlayFields {
-    int32_t *speed, *headingStyle, *columns, *lineSpacing, *columnSpacing, *photoMode, *sequenceShown,
-        *noScrollWhenFits;
+    int32_t *speed, *headingStyle, *columns, *lineSpacing, *columnSpacing, *photoMode,
+        *sequenceShown, *noScrollWhenFits;
     int32_t* reverseOrder = nullptr;
 };
 
 PlayFields FieldsOf(Application& app, int screen) {
     if (screen == kPlayWinnersScreen) {
         PlayWinnersSettings& s = app.playWinnersScreen;
-        return {&s.playSpeed, &s.headingStyle, &s.columns, &s.lineSpacing, &s.columnSpacing, &s.photoMode,
+        return {&s.playSpeed,     &s.headingStyle,     &s.columns,
+                &s.lineSpacing,   &s.columnSpacing,    &s.photoMode,
                 &s.sequenceShown, &s.noScrollWhenFits, &s.reverseOrder};
     }
     PlayParticipantsSettings& s = app.playParticipantsScreen;
-    return {&s.playSpeed, &s.headingStyle, &s.columns, &s.lineSpacing, &s.columnSpacing, &s.photoMode,
-            &s.sequenceShown, &s.noScrollWhenFits, nullptr};
+    return {&s.playSpeed, &s.headingStyle,  &s.columns,          &s.lineSpacing, &s.columnSpacing,
+            &s.photoMode, &s.sequenceShown, &s.noScrollWhenFits, nullptr};
 }
 
 }  // namespace
 
-bool RunChooseAwardDialog(QWidget* parent, const QStringList& awards, int current, QString* chosen) {
+bool RunChooseAwardDialog(QWidget* parent, const QStringList& awards, int current,
+                          QString* chosen) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dialog328"));
     dialog.setWindowTitle(kChooseAwardTitle);
@@ -132,10 +134,12 @@ PlayAreaDialog::PlayAreaDialog(QWidget* parent, int screen, std::function<void()
     headingStyle_->setObjectName(Id(kIdHeadingStyle));
     headingStyle_->setAccessibleName(QStringLiteral("标题样式"));
     if (winners)
-        headingStyle_->addItems({QStringLiteral("标题:大奖(5名,电脑)"), QStringLiteral("标题: 一等奖(5名)"),
-                                 QStringLiteral("标题: 一等奖(电脑)"), QStringLiteral("标题: 一等奖")});
+        headingStyle_->addItems(
+            {QStringLiteral("标题:大奖(5名,电脑)"), QStringLiteral("标题: 一等奖(5名)"),
+             QStringLiteral("标题: 一等奖(电脑)"), QStringLiteral("标题: 一等奖")});
     else
-        headingStyle_->addItems({QStringLiteral("标题:参选名单(N名)"), QStringLiteral("标题:无标题")});
+        headingStyle_->addItems(
+            {QStringLiteral("标题:参选名单(N名)"), QStringLiteral("标题:无标题")});
     headingStyle_->setCurrentIndex(std::clamp<int>(*f.headingStyle, 0, headingStyle_->count() - 1));
     grid->addWidget(headingStyle_, 1, 0, 1, 2);
 
@@ -164,12 +168,15 @@ PlayAreaDialog::PlayAreaDialog(QWidget* parent, int screen, std::function<void()
     columnsRow->addStretch();
 
     auto* spacing = new QGridLayout;
-    lineSpacing_ = Trackbar(this, spacing, 0, kIdLineSpacing, QStringLiteral("行间距"), 1, 10, 1, *f.lineSpacing);
-    columnSpacing_ = Trackbar(this, spacing, 1, kIdColumnSpacing, QStringLiteral("列间距"), 1, 10, 1, *f.columnSpacing);
+    lineSpacing_ = Trackbar(this, spacing, 0, kIdLineSpacing, QStringLiteral("行间距"), 1, 10, 1,
+                            *f.lineSpacing);
+    columnSpacing_ = Trackbar(this, spacing, 1, kIdColumnSpacing, QStringLiteral("列间距"), 1, 10,
+                              1, *f.columnSpacing);
 
     photoMode_ = new QButtonGroup(this);
     auto* photoRow = new QHBoxLayout;
-    const QString photoTexts[] = {QStringLiteral("照片+文件名"), QStringLiteral("只文件名"), QStringLiteral("只照片")};
+    const QString photoTexts[] = {QStringLiteral("照片+文件名"), QStringLiteral("只文件名"),
+                                  QStringLiteral("只照片")};
     const int photoIds[] = {kIdPhotoAndName, kIdNameOnly, kIdPhotoOnly};
     for (int i = 0; i < 3; ++i) {
         auto* radio = new QRadioButton(photoTexts[i], this);
@@ -198,16 +205,19 @@ PlayAreaDialog::PlayAreaDialog(QWidget* parent, int screen, std::function<void()
     noScroll_->setChecked(*f.noScrollWhenFits != 0);
 
     auto* links = new QHBoxLayout;
-    links->addWidget(Link(this, kIdJerkyLink, QStringLiteral("卡/抖?"),
-                          [this] { ShowMessage(this, kJerkyHelp, windowTitle(), MB_ICONINFORMATION); }));
+    links->addWidget(Link(this, kIdJerkyLink, QStringLiteral("卡/抖?"), [this] {
+        ShowMessage(this, kJerkyHelp, windowTitle(), MB_ICONINFORMATION);
+    }));
     links->addStretch();
-    links->addWidget(Link(this, kIdMoreLink, QStringLiteral("更多…"),
-                          [this] { ShowMessage(this, kMoreHelp, windowTitle(), MB_ICONINFORMATION); }));
+    links->addWidget(Link(this, kIdMoreLink, QStringLiteral("更多…"), [this] {
+        ShowMessage(this, kMoreHelp, windowTitle(), MB_ICONINFORMATION);
+    }));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    QPushButton* apply = buttons->addButton(QStringLiteral("应用(&A)"), QDialogButtonBox::ApplyRole);
+    QPushButton* apply =
+        buttons->addButton(QStringLiteral("应用(&A)"), QDialogButtonBox::ApplyRole);
     apply->setObjectName(Id(kIdApply));
     connect(apply, &QPushButton::clicked, this, &PlayAreaDialog::Apply);
     connect(buttons, &QDialogButtonBox::accepted, this, &PlayAreaDialog::accept);

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QStringList>
-
 #include <functional>
 
 class QButtonGroup;
@@ -27,14 +26,14 @@ bool RunChooseAwardDialog(QWidget* parent, const QStringList& awards, int curren
 // of the screen and call applied; Cancel leaves the record alone.
 class PlayAreaDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     PlayAreaDialog(QWidget* parent, int screen, std::function<void()> applied);
 
     // Stores the values (columns clamped to 1..15 and written back).
     void Apply();
     void accept() override;
 
-private:
+  private:
     int screen_;
     std::function<void()> applied_;
     QSlider* speed_ = nullptr;

@@ -8,7 +8,8 @@
 #include "model/screen_settings.h"
 
 void CopyLayer(const QImage& from, QImage& to) {
-    if (to.size() != from.size() || to.format() != from.format()) to = QImage(from.size(), from.format());
+    if (to.size() != from.size() || to.format() != from.format())
+        to = QImage(from.size(), from.format());
     std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
 }
 
@@ -48,12 +49,15 @@ void PaintBackgroundLayer(QImage& layer, QSize size, const ScreenBase& b, const 
     layer.fill(ToQColor(b.backgroundColor));
     QPainter p(&layer);
     SetStageRenderHints(p);
-    if (picture.IsLoaded()) DrawPicture(p, picture, QRect(QPoint(0, 0), size), 0, TextAlign{}, true, nullptr);
+    if (picture.IsLoaded())
+        DrawPicture(p, picture, QRect(QPoint(0, 0), size), 0, TextAlign{}, true, nullptr);
     if (b.frameShown)
-        FillFrame(p, b.frame.rect(), b.frameColor, std::clamp<int>(b.frameAlpha, 0, 255), b.frameBorder);
+        FillFrame(p, b.frame.rect(), b.frameColor, std::clamp<int>(b.frameAlpha, 0, 255),
+                  b.frameBorder);
 }
 
-void DrawScreenHeader(QPainter& p, const ScreenHeader& h, bool edit, QSize canvas, const QImage& background) {
+void DrawScreenHeader(QPainter& p, const ScreenHeader& h, bool edit, QSize canvas,
+                      const QImage& background) {
     const ScreenBase& b = *h.base;
     auto restore = [&](const QRect& r) {
         if (!edit) return;
@@ -78,13 +82,14 @@ void DrawScreenHeader(QPainter& p, const ScreenHeader& h, bool edit, QSize canva
         DrawAreaText(p, value.isEmpty() && edit ? placeholder : value, style, r, align);
         outline(r);
     };
-    text(h.titleShown, h.title, FixedText(b.titleText), h.titlePlaceholder, b.titleStyle, b.titleAlign);
-    text(h.subtitleShown, h.subtitle, FixedText(b.subtitleText), h.subtitlePlaceholder, b.subtitleStyle,
-         b.subtitleAlign);
+    text(h.titleShown, h.title, FixedText(b.titleText), h.titlePlaceholder, b.titleStyle,
+         b.titleAlign);
+    text(h.subtitleShown, h.subtitle, FixedText(b.subtitleText), h.subtitlePlaceholder,
+         b.subtitleStyle, b.subtitleAlign);
 }
 
-void LoadScreenPictures(const Application& app, int screen, const ScreenBase& b, Picture& background,
-                        Picture& logo) {
+void LoadScreenPictures(const Application& app, int screen, const ScreenBase& b,
+                        Picture& background, Picture& logo) {
     const QString bg = FixedText(b.backgroundFile), logoFile = FixedText(b.logoFile);
     background.Clear();
     logo.Clear();

@@ -28,14 +28,15 @@ void DrawEditOutline(QPainter& painter, const QRect& rect, QSize canvas);
 
 // Fills layer (of size) with the background colour, the picture stretched
 // over it and the frame.
-void PaintBackgroundLayer(QImage& layer, QSize size, const ScreenBase& base, const Picture& picture);
+void PaintBackgroundLayer(QImage& layer, QSize size, const ScreenBase& base,
+                          const Picture& picture);
 
 // The logo and the titles of a screen, each only where its area is shown.
 struct ScreenHeader {
     const ScreenBase* base = nullptr;
     QRect logo, title, subtitle;
     bool logoShown = true, titleShown = true, subtitleShown = true;
-    const Picture* logoPicture = nullptr;  // the loaded logo, else the built-in one
+    const Picture* logoPicture = nullptr;           // the loaded logo, else the built-in one
     QString titlePlaceholder, subtitlePlaceholder;  // edit mode, empty texts
 };
 // In the edit mode each area first gets its background back from
@@ -45,5 +46,5 @@ void DrawScreenHeader(QPainter& painter, const ScreenHeader& header, bool editMo
 
 // The background and logo named by a screen's record, from that screen's
 // folders (missing files leave them empty).
-void LoadScreenPictures(const Application& app, int screen, const ScreenBase& base, Picture& background,
-                        Picture& logo);
+void LoadScreenPictures(const Application& app, int screen, const ScreenBase& base,
+                        Picture& background, Picture& logo);
