@@ -1,5 +1,6 @@
 // Writes the pictures the program ships with, drawn by the stage's own
-// artwork code: the default background and logo of the main draw screen.
+// artwork code: the default background and logo of the main draw screen and
+// of the two playback screens, each into its screen's folders.
 // With a second argument it also writes previews of the built-in pictures.
 //
 //   make_stage_art <dist folder> [<preview folder>]
@@ -12,6 +13,8 @@
 #include "features/stage/fonts.h"
 #include "features/stage/painting.h"
 #include "features/stage/picture.h"
+#include "model/application.h"
+#include "model/screen_settings.h"
 
 namespace {
 bool Write(const QImage& image, const QString& path, const char* format, int quality) {
@@ -36,15 +39,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_stage_art <dist folder> [<preview folder>]\n");
         return 2;
     }
-    const QString screen = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Lotix_8x_data/界面_抽奖主界面");
+    // The folders the program reads them from, named as the program names them.
+    const ProgramPaths paths = BuildPaths(QString::fromLocal8Bit(argv[1]));
     bool ok = Write(RenderDefaultBackground(1920, 1080).convertToFormat(QImage::Format_RGB32),
-                    screen + QStringLiteral("/背景图/BG01.jpg"), "jpg", 90);
-    ok = Write(RenderDefaultLogo(400, 400), screen + QStringLiteral("/Logos/Logo.png"), "png", -1) && ok;
+                    paths.screenBackgrounds[kMainScreen] + QStringLiteral("/BG01.jpg"), "jpg", 90);
+    ok = Write(RenderDefaultLogo(400, 400), paths.screenLogos[kMainScreen] + QStringLiteral("/Logo.png"), "png", -1) && ok;
+    const struct {
+        int screen;
+        QImage (*background)(int, int);
+        QImage (*logo)(int, int);
+    } plays[] = {{kPlayWinnersScreen, RenderPlayWinnersBackground, RenderPlayWinnersLogo},
+                 {kPlayParticipantsScreen, RenderPlayParticipantsBackground, RenderPlayParticipantsLogo}};
+    for (const auto& play : plays) {
+        ok = Write(play.background(1920, 1080).convertToFormat(QImage::Format_RGB32),
+                   paths.screenBackgrounds[play.screen] + QStringLiteral("/BG01.jpg"), "jpg", 90) && ok;
+        ok = Write(play.logo(400, 400), paths.screenLogos[play.screen] + QStringLiteral("/Logo.png"), "png", -1) && ok;
+    }
     if (argc > 2) {
         const QString preview = QString::fromLocal8Bit(argv[2]);
-        QImage bg(screen + QStringLiteral("/背景图/BG01.jpg"));
+        QImage bg(paths.screenBackgrounds[kMainScreen] + QStringLiteral("/BG01.jpg"));
         ok = Write(bg.scaled(960, 540, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                    preview + QStringLiteral("/background.png"), "png", -1) && ok;
+        for (const auto& play : plays) {
+            const QString name = play.screen == kPlayWinnersScreen ? QStringLiteral("winners") : QStringLiteral("participants");
+            QImage playBg(paths.screenBackgrounds[play.screen] + QStringLiteral("/BG01.jpg"));
+            ok = Write(playBg.scaled(960, 540, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                       preview + u'/' + name + QStringLiteral("_background.png"), "png", -1) && ok;
+            QImage logo(paths.screenLogos[play.screen] + QStringLiteral("/Logo.png"));
+            QImage shown(440, 440, QImage::Format_RGB32);
+            shown.fill(QColor(150, 10, 24));
+            QPainter(&shown).drawImage(20, 20, logo);
+            ok = Write(shown, preview + u'/' + name + QStringLiteral("_logo.png"), "png", -1) && ok;
+        }
         const struct {
             BuiltinPicture which;
             const char* name;

@@ -18,6 +18,7 @@
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/winners_dialog_ui.h"
+#include "features/stage/play_screen_ui.h"
 #include "platform/hotkey_ui.h"
 
 namespace {
@@ -85,11 +86,12 @@ bool CommandBuilt(int command) {
 }  // namespace
 
 bool StageCommandEnabled(int command) {
-    return CommandBuilt(command) && MenuCommandEnabled(command, App().eventStarted != 0);
+    return (CommandBuilt(command) || IsPlaybackCommand(command)) && MenuCommandEnabled(command, App().eventStarted != 0);
 }
 
 void DispatchCommand(StageWindow& window, int command) {
     Application& app = App();
+    if (RunPlaybackCommand(window, command)) return;
     switch (command) {
         case kCmdStartEvent: StartEvent(); break;
         case kCmdRollStopNext:
@@ -155,6 +157,7 @@ bool HandleStageKey(StageWindow& window, QKeyEvent* event) {
 
 void HandleStageTimer(StageWindow&, int id) {
     if (id == kTimerRollTick) RollTick();
+    else if (IsPlaybackTimer(id)) PlayTick();
 }
 
 void ShowContextMenu(StageWindow& window, QPoint globalPos) {

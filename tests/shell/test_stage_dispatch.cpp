@@ -232,7 +232,8 @@ private slots:
         QVERIFY(!item(main.get(), kCmdEndEvent)->isEnabled());
         QVERIFY(item(main.get(), kCmdAwards)->isEnabled());
         QVERIFY(item(main.get(), kCmdPlayParticipants));
-        QVERIFY(!item(main.get(), kCmdPlayParticipants)->isEnabled());  // its screen comes later
+        QVERIFY(item(main.get(), kCmdPlayParticipants)->isEnabled());  // also before the event
+        QVERIFY(!item(main.get(), kCmdPlayAllWinners)->isEnabled());     // winners need one
         QVERIFY(item(main.get(), kCmdAntiMisPress)->isEnabled());
         QCOMPARE(item(main.get(), kCmdAntiMisPress)->text(), QStringLiteral("防误按...   (可锁定)"));
 

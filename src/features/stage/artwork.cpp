@@ -249,14 +249,9 @@ QImage PlaceholderPhoto(int w, int h) {
     return img;
 }
 
-}  // namespace
-
-QImage RenderDefaultLogo(int w, int h) {
-    QImage img = Canvas(w, h);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = std::min(w, h);
-    const QPointF c(w / 2.0, h / 2.0);
+// The emblem every default logo shares: a bevelled gold ring with beads
+// around a lacquered red field. Returns the field's radius.
+double EmblemRing(QPainter& p, QPointF c, double s) {
     const double outer = s * 0.47;
     // Gold ring with a bevel: a light rim over a deeper band.
     p.setPen(Qt::NoPen);
@@ -282,10 +277,11 @@ QImage RenderDefaultLogo(int w, int h) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 220, 140, 150), s * 0.006));
     p.drawEllipse(c, field * 0.93, field * 0.93);
-    // Star with facets and a soft halo.
-    SoftGlow(p, c, field * 0.9, QColor(255, 210, 120), 90);
-    FacetedStar(p, c + QPointF(0, s * 0.012), field * 0.72, field * 0.29);
-    // Highlight across the top of the field, like light on lacquer.
+    return field;
+}
+
+// Highlight across the top of the field, like light on lacquer.
+void EmblemSheen(QPainter& p, QPointF c, double field) {
     QPainterPath sheen;
     sheen.addEllipse(c - QPointF(0, field * 0.42), field * 0.72, field * 0.42);
     QPainterPath fieldPath;
@@ -294,6 +290,21 @@ QImage RenderDefaultLogo(int w, int h) {
     shine.setColorAt(0, QColor(255, 255, 255, 60));
     shine.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillPath(sheen.intersected(fieldPath), shine);
+}
+
+}  // namespace
+
+QImage RenderDefaultLogo(int w, int h) {
+    QImage img = Canvas(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = std::min(w, h);
+    const QPointF c(w / 2.0, h / 2.0);
+    const double field = EmblemRing(p, c, s);
+    // Star with facets and a soft halo.
+    SoftGlow(p, c, field * 0.9, QColor(255, 210, 120), 90);
+    FacetedStar(p, c + QPointF(0, s * 0.012), field * 0.72, field * 0.29);
+    EmblemSheen(p, c, field);
     return img;
 }
 
@@ -422,6 +433,325 @@ QImage RenderDefaultBackground(int w, int h) {
     vignette.setColorAt(0.55, QColor(0, 0, 0, 0));
     vignette.setColorAt(1.0, QColor(24, 0, 4, 190));
     p.fillRect(img.rect(), vignette);
+    return img;
+}
+
+// --- the playback screens --------------------------------------------------
+
+namespace {
+
+// Velvet stage curtain down one side, gathered towards the middle of its
+// height; mirrored for the right-hand side.
+void Curtain(QPainter& p, int w, int h, bool right) {
+    p.save();
+    if (right) {
+        p.translate(w, 0);
+        p.scale(-1, 1);
+    }
+    const double cw = w * 0.085;
+    QPainterPath drape;
+    drape.moveTo(0, 0);
+    drape.lineTo(cw, 0);
+    drape.cubicTo(cw * 0.95, h * 0.30, cw * 0.48, h * 0.50, cw * 0.62, h * 0.66);
+    drape.cubicTo(cw * 0.78, h * 0.82, cw * 1.05, h * 0.92, cw * 1.1, h);
+    drape.lineTo(0, h);
+    drape.closeSubpath();
+    QLinearGradient folds(0, 0, cw, 0);
+    const int n = 6;
+    for (int i = 0; i <= 2 * n; ++i) {
+        const double t = double(i) / (2 * n);
+        folds.setColorAt(t, i % 2 ? QColor(176, 22, 40) : QColor(64, 0, 12));
+    }
+    p.setPen(Qt::NoPen);
+    p.fillPath(drape, folds);
+    // Light falling on the folds from above.
+    QLinearGradient shade(0, 0, 0, h);
+    shade.setColorAt(0, QColor(255, 190, 120, 40));
+    shade.setColorAt(0.5, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 110));
+    p.fillPath(drape, shade);
+    // A gold cord along the edge and a tie-back.
+    QPainterPath edge;
+    edge.moveTo(cw, 0);
+    edge.cubicTo(cw * 0.95, h * 0.30, cw * 0.48, h * 0.50, cw * 0.62, h * 0.66);
+    edge.cubicTo(cw * 0.78, h * 0.82, cw * 1.05, h * 0.92, cw * 1.1, h);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(GoldGradient(QPointF(0, 0), QPointF(cw, h))), h * 0.004));
+    p.drawPath(edge);
+    const QPointF tie(cw * 0.55, h * 0.56);
+    p.setPen(QPen(QBrush(GoldGradient(tie - QPointF(cw * 0.6, 0), tie + QPointF(cw * 0.6, 0))), h * 0.009,
+                  Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(0, h * 0.53), tie);
+    p.setPen(Qt::NoPen);
+    p.setBrush(GoldGradient(tie - QPointF(h * 0.018, h * 0.018), tie + QPointF(h * 0.018, h * 0.018)));
+    p.drawEllipse(tie, h * 0.016, h * 0.016);
+    // Tassel.
+    QPainterPath tassel;
+    tassel.moveTo(tie);
+    tassel.lineTo(tie + QPointF(-h * 0.012, h * 0.055));
+    tassel.lineTo(tie + QPointF(h * 0.012, h * 0.055));
+    tassel.closeSubpath();
+    p.fillPath(tassel, GoldGradient(tie, tie + QPointF(0, h * 0.055)));
+    p.restore();
+}
+
+// Swags of velvet across the top, edged in gold with a fringe.
+void Valance(QPainter& p, int w, int h) {
+    const int swags = 7;
+    const double top = h * 0.018, dip = h * 0.058;
+    QPainterPath edge;
+    edge.moveTo(-1, top);
+    for (int i = 0; i < swags; ++i) {
+        const double x0 = w * double(i) / swags, x1 = w * double(i + 1) / swags;
+        edge.cubicTo(x0 + (x1 - x0) * 0.2, top + dip, x1 - (x1 - x0) * 0.2, top + dip, x1, top);
+    }
+    QPainterPath cloth = edge;
+    cloth.lineTo(w + 1, -1);
+    cloth.lineTo(-1, -1);
+    cloth.closeSubpath();
+    QLinearGradient g(0, 0, 0, top + dip);
+    g.setColorAt(0, QColor(70, 0, 12));
+    g.setColorAt(1, QColor(140, 14, 30));
+    p.setPen(Qt::NoPen);
+    p.fillPath(cloth, g);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(GoldGradient(QPointF(0, 0), QPointF(w, h * 0.1))), h * 0.004));
+    p.drawPath(edge);
+    // Fringe: short gold threads hanging from the edge.
+    p.setPen(QPen(QColor(236, 190, 90, 150), std::max(1.0, h * 0.0015)));
+    for (int i = 0; i <= 420; ++i) {
+        const QPointF at = edge.pointAtPercent(i / 420.0);
+        p.drawLine(at, at + QPointF(0, h * 0.012));
+    }
+}
+
+// Scattered gold paper: slips, squares and curls, kept off the middle.
+void Confetti(QPainter& p, int w, int h, uint32_t seed, int count) {
+    Scatter sc{seed};
+    const QColor golds[] = {QColor(255, 226, 150), QColor(232, 186, 82), QColor(200, 140, 50),
+                            QColor(255, 240, 200)};
+    for (int i = 0; i < count; ++i) {
+        const double x = sc.next(), y = sc.next(), turn = sc.next(), size = sc.next(), kind = sc.next();
+        const int colour = int(sc.next() * 4) % 4;
+        const double edge = std::max(std::abs(x - 0.5) * 2, std::abs(y - 0.5) * 2);
+        if (edge < 0.84) continue;
+        if (y < 0.17 && std::abs(x - 0.5) < 0.36) continue;  // the titles stay clear
+        QColor c = golds[colour];
+        c.setAlpha(120 + int(100 * edge * edge));
+        p.save();
+        p.translate(x * w, y * h);
+        p.rotate(turn * 360);
+        const double u = h * (0.006 + 0.008 * size);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        if (kind < 0.45) {
+            p.drawRect(QRectF(-u * 1.6, -u * 0.45, u * 3.2, u * 0.9));
+        } else if (kind < 0.75) {
+            p.drawRect(QRectF(-u * 0.7, -u * 0.7, u * 1.4, u * 1.4));
+        } else {
+            QPainterPath curl;
+            curl.moveTo(-u * 2.5, 0);
+            curl.cubicTo(-u, -u * 2, u, u * 2, u * 2.5, 0);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(c, u * 0.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(curl);
+        }
+        p.restore();
+    }
+}
+
+void Vignette(QPainter& p, int w, int h, QPointF centre, int alpha) {
+    QRadialGradient vignette(centre, std::hypot(w, h) * 0.6);
+    vignette.setColorAt(0.55, QColor(0, 0, 0, 0));
+    vignette.setColorAt(1.0, QColor(24, 0, 4, alpha));
+    p.fillRect(QRect(0, 0, w, h), vignette);
+}
+
+// A bust, seen from the front: head and shoulders.
+QPainterPath Bust(QPointF at, double u) {
+    QPainterPath body;
+    body.moveTo(at.x() - u * 0.62, at.y() + u * 1.05);
+    body.cubicTo(at.x() - u * 0.60, at.y() + u * 0.55, at.x() - u * 0.34, at.y() + u * 0.40, at.x(),
+                 at.y() + u * 0.40);
+    body.cubicTo(at.x() + u * 0.34, at.y() + u * 0.40, at.x() + u * 0.60, at.y() + u * 0.55,
+                 at.x() + u * 0.62, at.y() + u * 1.05);
+    body.closeSubpath();
+    QPainterPath head;
+    head.addEllipse(QPointF(at.x(), at.y()), u * 0.27, u * 0.30);
+    return body.united(head);
+}
+
+}  // namespace
+
+QImage RenderPlayWinnersBackground(int w, int h) {
+    QImage img(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Wine red, darker than the draw screen, so gold names stand out.
+    QRadialGradient base(QPointF(w * 0.5, h * 0.40), std::hypot(w, h) * 0.6);
+    base.setColorAt(0.0, QColor(156, 14, 32));
+    base.setColorAt(0.45, QColor(112, 4, 22));
+    base.setColorAt(0.80, QColor(62, 0, 12));
+    base.setColorAt(1.0, QColor(28, 0, 5));
+    p.fillRect(img.rect(), base);
+    SoftGlow(p, QPointF(w * 0.5, -h * 0.12), h * 0.85, QColor(255, 196, 110), 64);
+    SoftGlow(p, QPointF(w * 0.5, h * 1.12), h * 0.45, QColor(255, 170, 80), 46);
+    // A faint diamond lattice, like a damask wall behind the stage.
+    p.save();
+    p.setPen(QPen(QColor(255, 210, 140, 14), std::max(1.0, h * 0.0012)));
+    const double cell = h * 0.09;
+    for (double d = -h; d < w + h; d += cell) {
+        p.drawLine(QPointF(d, 0), QPointF(d + h, h));
+        p.drawLine(QPointF(d, 0), QPointF(d - h, h));
+    }
+    p.restore();
+    // Gold dust and glints along the curtains and under the valance.
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Screen);
+    Scatter sc{20270214u};
+    for (int i = 0; i < 50; ++i) {
+        const double x = sc.next(), y = sc.next(), size = sc.next(), alpha = sc.next();
+        const double edge = std::max(std::abs(x - 0.5) * 2, std::abs(y - 0.5) * 2);
+        if (edge < 0.7) continue;
+        Bokeh(p, QPointF(x * w, y * h), h * (0.006 + 0.03 * size * size), 12 + int(36 * alpha * edge));
+    }
+    p.restore();
+    Curtain(p, w, h, false);
+    Curtain(p, w, h, true);
+    Valance(p, w, h);
+    const QPointF glints[] = {{0.12, 0.14}, {0.89, 0.16}, {0.07, 0.86}, {0.94, 0.80}};
+    for (int i = 0; i < 4; ++i)
+        Glint(p, QPointF(glints[i].x() * w, glints[i].y() * h), h * (0.012 + 0.005 * (i % 2)), 180);
+    Vignette(p, w, h, QPointF(w * 0.5, h * 0.45), 170);
+    return img;
+}
+
+QImage RenderPlayParticipantsBackground(int w, int h) {
+    QImage img(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Crimson rising from a bright horizon below the stage.
+    QRadialGradient base(QPointF(w * 0.5, h * 1.05), std::hypot(w, h) * 0.85);
+    base.setColorAt(0.0, QColor(206, 30, 42));
+    base.setColorAt(0.35, QColor(150, 10, 28));
+    base.setColorAt(0.75, QColor(78, 0, 14));
+    base.setColorAt(1.0, QColor(34, 0, 6));
+    p.fillRect(img.rect(), base);
+    // A sunburst: soft rays fanning up from the horizon.
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    const QPointF apex(w * 0.5, h * 1.08);
+    const int rays = 28;
+    for (int i = 0; i < rays; ++i) {
+        const double a = kPi + kPi * (i + 0.5) / rays;
+        const double spread = kPi / rays * 0.42;
+        QPainterPath ray;
+        ray.moveTo(apex);
+        ray.lineTo(apex + QPointF(std::cos(a - spread), std::sin(a - spread)) * h * 2.2);
+        ray.lineTo(apex + QPointF(std::cos(a + spread), std::sin(a + spread)) * h * 2.2);
+        ray.closeSubpath();
+        QRadialGradient g(apex, h * 1.6);
+        g.setColorAt(0.1, QColor(46, 26, 8, 0));
+        g.setColorAt(0.35, QColor(46, 26, 8, 20));
+        g.setColorAt(1.0, QColor(0, 0, 0, 0));
+        p.fillPath(ray, g);
+    }
+    p.restore();
+    // Rings of gold around the horizon, like ripples of light.
+    for (int i = 0; i < 5; ++i) {
+        const double r = h * (0.42 + 0.2 * i);
+        p.setPen(QPen(QBrush(QColor(255, 214, 130, 64 - 11 * i)), h * (0.0025 - 0.0003 * i)));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(apex, r * 1.25, r);
+    }
+    SoftGlow(p, QPointF(w * 0.5, h * 1.02), h * 0.5, QColor(255, 190, 100), 70);
+    Confetti(p, w, h, 20270315u, 560);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Screen);
+    Scatter sc{20270316u};
+    for (int i = 0; i < 200; ++i) {
+        const double x = sc.next(), y = sc.next(), a = sc.next();
+        const double edge = std::max(std::abs(x - 0.5) * 2, std::abs(y - 0.5) * 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 226, 160, 30 + int(110 * a * edge)));
+        p.drawEllipse(QPointF(x * w, y * h), h * 0.0018, h * 0.0018);
+    }
+    p.restore();
+    const QPointF glints[] = {{0.06, 0.10}, {0.95, 0.09}, {0.90, 0.88}, {0.10, 0.84}, {0.78, 0.05}};
+    for (int i = 0; i < 5; ++i)
+        Glint(p, QPointF(glints[i].x() * w, glints[i].y() * h), h * (0.011 + 0.006 * (i % 3)), 190);
+    Vignette(p, w, h, QPointF(w * 0.5, h * 0.5), 180);
+    return img;
+}
+
+QImage RenderPlayWinnersLogo(int w, int h) {
+    QImage img = Canvas(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = std::min(w, h);
+    const QPointF c(w / 2.0, h / 2.0);
+    const double f = EmblemRing(p, c, s);
+    SoftGlow(p, c, f * 0.9, QColor(255, 210, 120), 80);
+    // A trophy cup: bowl, rim, handles, stem and a stepped base.
+    const QPointF top = c + QPointF(0, -f * 0.40);
+    const QRectF bowlBox(top.x() - f * 0.40, top.y() - f * 0.46, f * 0.80, f * 0.92);
+    QPainterPath bowl;
+    bowl.moveTo(bowlBox.left(), top.y());
+    bowl.arcTo(bowlBox, 180, 180);
+    bowl.closeSubpath();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(GoldGradient(c - QPointF(f * 0.6, f * 0.4), c + QPointF(f * 0.6, 0))), f * 0.075,
+                  Qt::SolidLine, Qt::RoundCap));
+    for (int side : {-1, 1}) {
+        const QRectF handle(top.x() + side * f * 0.40 - f * 0.17, top.y() - f * 0.02, f * 0.34, f * 0.34);
+        p.drawArc(handle, side < 0 ? 90 * 16 : -90 * 16, 180 * 16);
+    }
+    p.setPen(Qt::NoPen);
+    p.fillPath(bowl, GoldGradient(bowlBox.topLeft(), bowlBox.bottomRight()));
+    p.setBrush(QColor(255, 240, 190));
+    p.drawEllipse(top, f * 0.40, f * 0.055);
+    p.setBrush(GoldGradient(c + QPointF(-f * 0.1, 0), c + QPointF(f * 0.1, f * 0.3)));
+    p.drawRect(QRectF(c.x() - f * 0.055, c.y() + f * 0.02, f * 0.11, f * 0.26));
+    p.setBrush(GoldGradient(c + QPointF(-f * 0.3, f * 0.3), c + QPointF(f * 0.3, f * 0.6)));
+    p.drawRoundedRect(QRectF(c.x() - f * 0.20, c.y() + f * 0.26, f * 0.40, f * 0.09), f * 0.02, f * 0.02);
+    p.drawRoundedRect(QRectF(c.x() - f * 0.30, c.y() + f * 0.34, f * 0.60, f * 0.13), f * 0.03, f * 0.03);
+    FacetedStar(p, top + QPointF(0, f * 0.20), f * 0.17, f * 0.07);
+    EmblemSheen(p, c, f);
+    return img;
+}
+
+QImage RenderPlayParticipantsLogo(int w, int h) {
+    QImage img = Canvas(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = std::min(w, h);
+    const QPointF c(w / 2.0, h / 2.0);
+    const double f = EmblemRing(p, c, s);
+    SoftGlow(p, c, f * 0.9, QColor(255, 210, 120), 80);
+    QPainterPath field;
+    field.addEllipse(c, f * 0.93, f * 0.93);
+    p.save();
+    p.setClipPath(field);
+    // Three people, the middle one in front; a red line keeps them apart.
+    const struct {
+        double dx, dy, scale;
+        bool front;
+    } people[] = {{-0.42, -0.02, 0.62, false}, {0.42, -0.02, 0.62, false}, {0, -0.18, 0.80, true}};
+    for (const auto& person : people) {
+        const QPointF at = c + QPointF(f * person.dx, f * person.dy);
+        const QPainterPath bust = Bust(at, f * person.scale);
+        const QRectF box = bust.boundingRect();
+        QLinearGradient g = GoldGradient(box.topLeft(), box.bottomRight());
+        if (!person.front) {
+            g.setColorAt(0.0, QColor(232, 196, 120));
+            g.setColorAt(1.0, QColor(150, 96, 24));
+        }
+        p.setPen(QPen(kRedDeep, f * 0.05));
+        p.setBrush(g);
+        p.drawPath(bust);
+    }
+    p.restore();
+    EmblemSheen(p, c, f);
     return img;
 }
 

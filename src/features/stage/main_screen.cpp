@@ -8,6 +8,7 @@
 
 #include "model/application.h"
 #include "model/screen_settings.h"
+#include "features/stage/screen_layers.h"
 
 const QString kLabelStartEvent = QStringLiteral(" 活动开始 ");
 const QString kLabelStopRoll = QStringLiteral(" 停止滚动 ");
@@ -35,31 +36,6 @@ const Award* CurrentAward(const Application& app) {
 bool Shown(const MainScreenSettings& s, int area) { return s.shown[area] != 0; }
 
 QRect AreaRect(const MainScreenSettings& s, int area) { return s.areas[area].rect(); }
-
-void CopyLayer(const QImage& from, QImage& to) {
-    if (to.size() != from.size() || to.format() != from.format()) to = QImage(from.size(), from.format());
-    std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
-}
-
-void DrawText(QPainter& p, const QString& text, const FontStyle& style, const QRect& box,
-              TextAlign align) {
-    if (text.isEmpty() || box.width() <= 1 || box.height() <= 1) return;
-    DrawStyledText(p, text, style, box, align, FitFont(text, style, box.width(), box.height()));
-}
-
-// In the edit mode: the area's background restored, its content (or the
-// placeholder) drawn, then a thin outline.
-void EditOutline(QPainter& p, const QRect& r, QSize canvas) {
-    QRect o = r;
-    if (o.right() >= canvas.width() - 1) o.setRight(canvas.width() - 2);
-    if (o.bottom() >= canvas.height() - 1) o.setBottom(canvas.height() - 2);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(o);
-    p.restore();
-}
 
 }  // namespace
 
@@ -104,14 +80,7 @@ ButtonFill ButtonFillFor(uint32_t buttonColor, bool hover, bool pressed) {
 }
 
 void LoadMainScreenPictures(const Application& app, MainScreenPictures& pics) {
-    const ScreenBase& b = app.mainScreen.base;
-    const QString bg = FixedText(b.backgroundFile), logo = FixedText(b.logoFile);
-    pics.background.Clear();
-    pics.logo.Clear();
-    if (!bg.isEmpty() && pics.background.LoadFile(app.paths.screenBackgrounds[kMainScreen] + u'/' + bg))
-        pics.background.LimitSize(2500);
-    if (!logo.isEmpty() && pics.logo.LoadFile(app.paths.screenLogos[kMainScreen] + u'/' + logo))
-        pics.logo.LimitSize(500);
+    LoadScreenPictures(app, kMainScreen, app.mainScreen.base, pics.background, pics.logo);
     if (!pics.defaultLogo.IsLoaded()) pics.defaultLogo.LoadResource(BuiltinPicture::DefaultLogo);
     if (!pics.prizePlaceholder.IsLoaded()) pics.prizePlaceholder.LoadResource(BuiltinPicture::PrizePlaceholder);
     if (!pics.missingPicture.IsLoaded()) pics.missingPicture.LoadResource(BuiltinPicture::MissingPicture);
@@ -130,15 +99,7 @@ void MainScreen::SetSize(QSize size) {
 
 void MainScreen::RebuildBackground(const Application& app) {
     if (size_.isEmpty()) return;
-    const ScreenBase& b = app.mainScreen.base;
-    if (background_.size() != size_) background_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
-    background_.fill(ToQColor(b.backgroundColor));
-    QPainter p(&background_);
-    SetStageRenderHints(p);
-    if (pictures_.background.IsLoaded())
-        DrawPicture(p, pictures_.background, QRect(QPoint(0, 0), size_), 0, TextAlign{}, true, nullptr);
-    if (b.frameShown)
-        FillFrame(p, b.frame.rect(), b.frameColor, std::clamp<int>(b.frameAlpha, 0, 255), b.frameBorder);
+    PaintBackgroundLayer(background_, size_, app.mainScreen.base, pictures_.background);
     backgroundValid_ = true;
     staticValid_ = dynamicValid_ = false;
 }
@@ -148,14 +109,13 @@ void MainScreen::RebuildStatic(const Application& app) {
     if (!backgroundValid_) RebuildBackground(app);
     CopyLayer(background_, static_);
     const MainScreenSettings& s = app.mainScreen;
-    const ScreenBase& b = s.base;
     const bool edit = app.editMode != 0;
     const bool started = app.eventStarted != 0;
     const Award* award = started ? CurrentAward(app) : nullptr;
     QPainter p(&static_);
     SetStageRenderHints(p);
     auto outline = [&](int area) {
-        if (edit) EditOutline(p, AreaRect(s, area), size_);
+        if (edit) DrawEditOutline(p, AreaRect(s, area), size_);
     };
     // In the edit mode areas may overlap while being placed: each starts
     // from a clean background so its own outline and content stay legible.
@@ -170,18 +130,22 @@ void MainScreen::RebuildStatic(const Application& app) {
                     TextAlign align) {
         if (!Shown(s, area)) return;
         restore(area);
-        DrawText(p, value.isEmpty() && edit ? placeholder : value, style, AreaRect(s, area), align);
+        DrawAreaText(p, value.isEmpty() && edit ? placeholder : value, style, AreaRect(s, area), align);
         outline(area);
     };
 
-    if (Shown(s, kAreaLogo)) {
-        restore(kAreaLogo);
-        const Picture& logo = pictures_.logo.IsLoaded() ? pictures_.logo : pictures_.defaultLogo;
-        DrawPicture(p, logo, AreaRect(s, kAreaLogo), 2.5, b.logoAlign, false, &b.logoBorder);
-        outline(kAreaLogo);
-    }
-    text(kAreaTitle, FixedText(b.titleText), kPlaceholderTitle, b.titleStyle, b.titleAlign);
-    text(kAreaSubtitle, FixedText(b.subtitleText), kPlaceholderSubtitle, b.subtitleStyle, b.subtitleAlign);
+    ScreenHeader header;
+    header.base = &s.base;
+    header.logo = AreaRect(s, kAreaLogo);
+    header.title = AreaRect(s, kAreaTitle);
+    header.subtitle = AreaRect(s, kAreaSubtitle);
+    header.logoShown = Shown(s, kAreaLogo);
+    header.titleShown = Shown(s, kAreaTitle);
+    header.subtitleShown = Shown(s, kAreaSubtitle);
+    header.logoPicture = pictures_.logo.IsLoaded() ? &pictures_.logo : &pictures_.defaultLogo;
+    header.titlePlaceholder = kPlaceholderTitle;
+    header.subtitlePlaceholder = kPlaceholderSubtitle;
+    DrawScreenHeader(p, header, edit, size_, background_);
     if (Shown(s, kAreaPrizePicture)) {
         restore(kAreaPrizePicture);
         const Picture* pic = nullptr;
@@ -226,7 +190,7 @@ void MainScreen::RebuildDynamic(const Application& app) {
     if (Shown(s, kAreaRolling)) {
         const QRect area = AreaRect(s, kAreaRolling);
         if (app.editMode && (!app.eventStarted || app.draw.batchCount <= 0)) {
-            DrawText(p, kPlaceholderRolling, s.rollingStyle, area, s.rollingAlign);
+            DrawAreaText(p, kPlaceholderRolling, s.rollingStyle, area, s.rollingAlign);
         } else {
             RollPictures pics;
             pics.placeholderPhoto = &pictures_.placeholderPhoto;
@@ -234,10 +198,10 @@ void MainScreen::RebuildDynamic(const Application& app) {
             pics.cache = photos_.prepared() ? &photos_ : nullptr;
             DrawRollingArea(p, app, roll_, area, pics, blink_);
         }
-        if (app.editMode) EditOutline(p, area, size_);
+        if (app.editMode) DrawEditOutline(p, area, size_);
     }
     if (!ButtonInStatic(app)) DrawButton(p, app);
-    if (app.editMode && Shown(s, kAreaButton)) EditOutline(p, AreaRect(s, kAreaButton), size_);
+    if (app.editMode && Shown(s, kAreaButton)) DrawEditOutline(p, AreaRect(s, kAreaButton), size_);
     dynamicValid_ = true;
 }
 

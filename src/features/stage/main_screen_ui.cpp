@@ -9,6 +9,8 @@
 #include "model/commands.h"
 #include "engine/stage_hooks.h"
 #include "features/stage/main_screen.h"
+#include "features/stage/play_screen.h"
+#include "features/stage/play_screen_ui.h"
 #include "model/screen_settings.h"
 #include "features/stage/stage_render_ui.h"
 
@@ -45,6 +47,7 @@ void InstallStageRenderer(QWidget& window) {
             screen.photoCache().Prepare(App().participants, App().listSettings.photoSize);
     };
     hooks.releasePhotoCache = [&screen] { screen.photoCache().Clear(); };
+    InstallPlayScreens(window);
 }
 
 void StageResized(QWidget& window) {
@@ -53,11 +56,17 @@ void StageResized(QWidget& window) {
     for (int screen : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen})
         RescaleAreas(screen, size.width(), size.height());
     StageMainScreen().SetSize(size);
+    for (int screen : {kPlayWinnersScreen, kPlayParticipantsScreen}) StagePlayScreen(screen).SetSize(size);
 }
 
 void PaintStage(QWidget& window, QPainter& painter) {
     if (!HasApp()) {
         painter.fillRect(window.rect(), window.palette().window());
+        return;
+    }
+    if (PlayScreen* play = PlayScreenOnShow()) {
+        play->SetSize(window.size());
+        play->Present(painter, App());
         return;
     }
     MainScreen& screen = StageMainScreen();

@@ -68,6 +68,11 @@ QImage RenderBuiltinPicture(BuiltinPicture which, int width, int height);
 // The shipped default background (festive red and gold) and logo.
 QImage RenderDefaultBackground(int width, int height);
 QImage RenderDefaultLogo(int width, int height);
+// The shipped defaults of the two playback screens, of the same family.
+QImage RenderPlayWinnersBackground(int width, int height);
+QImage RenderPlayParticipantsBackground(int width, int height);
+QImage RenderPlayWinnersLogo(int width, int height);
+QImage RenderPlayParticipantsLogo(int width, int height);
 
 // The warning after a prize picture has been chosen; empty when there is
 // nothing to say. fileBytes: the file's size.

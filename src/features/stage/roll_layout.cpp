@@ -210,12 +210,10 @@ static const Picture* PhotoFor(const ParticipantEntry& e, const RollPictures& pi
     return pics.placeholderPhoto;
 }
 
-// The photo of a slot as its cell shows it; rendered once per layout.
-static const PhotoCell* PhotoCellFor(const ParticipantEntry& e, const RollPictures& pics,
-                                     const RollLayout& L, const MainScreenSettings& s, QSize cell,
-                                     int photoSize) {
-    const QString key = QString::number(e.textHash, 16) + u'/' + FixedText(e.photoFile).toLower();
-    if (const PhotoCell* hit = L.photoCells->object(key)) return hit;
+QString PhotoNameOf(const ParticipantEntry& e) { return QFileInfo(FixedText(e.photoFile)).completeBaseName(); }
+
+std::unique_ptr<PhotoCell> RenderPhotoCell(const ParticipantEntry& e, const RollPictures& pics,
+                                           const MainScreenSettings& s, QSize cell, int photoSize) {
     std::unique_ptr<Picture> loaded;
     const Picture* photo = PhotoFor(e, pics, loaded, photoSize);
     if (!photo || !photo->IsLoaded()) return nullptr;
@@ -227,12 +225,21 @@ static const PhotoCell* PhotoCellFor(const ParticipantEntry& e, const RollPictur
     pc->offset = QPoint(-margin, -margin);
     pc->image = QImage(cell + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
     pc->image.fill(Qt::transparent);
-    {
-        QPainter p(&pc->image);
-        SetStageRenderHints(p);
-        DrawPicture(p, *photo, box.translated(margin, margin), 2.5, TextAlign{kAlignCenter, kAlignBottom},
-                    s.photoStretch != 0, &s.photoBorder);
-    }
+    QPainter p(&pc->image);
+    SetStageRenderHints(p);
+    DrawPicture(p, *photo, box.translated(margin, margin), 2.5, TextAlign{kAlignCenter, kAlignBottom},
+                s.photoStretch != 0, &s.photoBorder);
+    return pc;
+}
+
+// The photo of a slot as its cell shows it; rendered once per layout.
+static const PhotoCell* PhotoCellFor(const ParticipantEntry& e, const RollPictures& pics,
+                                     const RollLayout& L, const MainScreenSettings& s, QSize cell,
+                                     int photoSize) {
+    const QString key = QString::number(e.textHash, 16) + u'/' + FixedText(e.photoFile).toLower();
+    if (const PhotoCell* hit = L.photoCells->object(key)) return hit;
+    std::unique_ptr<PhotoCell> pc = RenderPhotoCell(e, pics, s, cell, photoSize);
+    if (!pc) return nullptr;
     const PhotoCell* raw = pc.get();
     const qsizetype cost = pc->image.sizeInBytes();
     if (!L.photoCells->insert(key, pc.release(), cost)) return nullptr;
@@ -290,8 +297,7 @@ void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, c
                 QRect strip = L.geometry.strips[size_t(k)].translated(origin);
                 const int border = photo ? photo->border : 0;
                 strip.setTop(strip.top() + border / 2 + 1 + int(std::lround(0.1 * strip.height())));
-                const QString name = QFileInfo(FixedText(e.photoFile)).completeBaseName();
-                DrawName(painter, L, SlotText(s, name, numbers[size_t(k)], L.digits, true),
+                DrawName(painter, L, SlotText(s, PhotoNameOf(e), numbers[size_t(k)], L.digits, true),
                          strip.translated(0, -photoLift), cellAlign);
             }
         } else {

@@ -101,6 +101,14 @@ struct RollPictures {
     PhotoCache* cache = nullptr;
 };
 
+// The name a photo participant shows under its photo.
+QString PhotoNameOf(const ParticipantEntry& e);
+// A participant's photo rendered for a cell of that size (fitted or
+// stretched, rounded, bordered) by the main screen's photo settings; the
+// placeholder photo when the file cannot be read, nullptr without one.
+std::unique_ptr<PhotoCell> RenderPhotoCell(const ParticipantEntry& e, const RollPictures& pictures,
+                                           const MainScreenSettings& s, QSize cell, int photoSize);
+
 // Draws the batch into the painter (whose origin is the window's). blink:
 // the toggle of the single remaining candidate, flipped here.
 void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& layout,
