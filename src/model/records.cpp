@@ -29,7 +29,7 @@ uint32_t EntryHash(const char16_t* text) {
     };
     std::size_t n = 0;
     while (text[n] != 0) ++n;
-    const QString lower = QString::fromUtf16(text, static_cast<qsizetype>(n)).toLower();
+    const QString lower = QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(n)).toLower();
     for (QChar c : lower) {
         const char16_t u = c.unicode();
         feed(static_cast<uint8_t>(u & 0xFF));

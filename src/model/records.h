@@ -26,11 +26,13 @@ void SetFixedText(char16_t (&dst)[N], const QString& text) {
 }
 
 // Reads a fixed array up to its terminator (or its full length if there is none).
+// The units are taken as they are: fromUtf16 would drop a leading U+FEFF as a
+// byte-order mark, and a name that starts with one would read back shorter.
 template <std::size_t N>
 QString FixedText(const char16_t (&src)[N]) {
     std::size_t n = 0;
     while (n < N && src[n] != 0) ++n;
-    return QString::fromUtf16(src, static_cast<qsizetype>(n));
+    return QString(reinterpret_cast<const QChar*>(src), static_cast<qsizetype>(n));
 }
 
 // Local time as Windows keeps it; stored as eight little-endian u16.

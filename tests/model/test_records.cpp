@@ -22,6 +22,15 @@ private slots:
         QCOMPARE(EntryHash(text), hash);
     }
 
+    void leadingByteOrderMarkIsText() {
+        // A fixed array holds UTF-16 units, not an encoded stream: a leading
+        // U+FEFF is part of the name, read back and hashed like any other.
+        const QString text = QString(QChar(0xFEFF)) + "a";
+        const ParticipantEntry e = MakeEntry(text);
+        QCOMPARE(EntryText(e), text);
+        QVERIFY(e.textHash != EntryHash(QStringLiteral("a")));
+    }
+
     void sameEntryIgnoresCaseOnly() {
         QVERIFY(SameEntry(MakeEntry("abc"), MakeEntry("ABC")));
         QVERIFY(!SameEntry(MakeEntry("abc"), MakeEntry("abc ")));

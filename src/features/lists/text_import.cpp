@@ -226,15 +226,19 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
         ++progress.done;
     }
 
-    // Phase 2: column layout. Positions empty in every line go away.
+    // Phase 2: column layout. Positions empty in every line go away; emptiness
+    // is the text's, not its width (a few zero-width characters measure 0).
     std::array<int, kMaxColumns> maxWidths{};
+    std::array<bool, kMaxColumns> occupied{};
     for (const Line& line : lines)
-        for (int i = 0; i < kMaxColumns; ++i)
+        for (int i = 0; i < kMaxColumns; ++i) {
             maxWidths[i] = std::max(maxWidths[i], line.widths[i]);
+            occupied[i] = occupied[i] || !line.columns[i].isEmpty();
+        }
     std::array<int, kMaxColumns> keep{};
     int c = 0;
     for (int i = 0; i < kMaxColumns; ++i)
-        if (maxWidths[i] > 0) keep[c++] = i;
+        if (occupied[i]) keep[c++] = i;
     if (c < kMaxColumns) {
         for (Line& line : lines) {
             for (int j = 0; j < c; ++j) {

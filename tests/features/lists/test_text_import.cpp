@@ -112,6 +112,13 @@ private slots:
                                          << QStringList{"a b"} << 2;
         QTest::newRow("empty lines skipped") << QStringList{"", "a", "  ", "\t", "b"} << Settings(true)
                                              << QStringList{"a", "b"} << 1;
+        // Zero-width characters measure 0 cells but are not empty: such a
+        // column stays, and such a line is an entry of its own, never a blank one.
+        const QString marks = QString(QChar(0x200E)) + QChar(0x0301);
+        QTest::newRow("zero-width column kept") << QStringList{"a\t" + marks, "b"} << Settings(false)
+                                                << QStringList{"a " + marks, "b "} << 2;
+        QTest::newRow("zero-width line") << QStringList{QString(QChar(0xFEFF)), "a"} << Settings(true)
+                                         << QStringList{QString(QChar(0xFEFF)), "a"} << 1;
         QTest::newRow("file-name characters allowed") << QStringList{"a:b/c?"} << Settings(true) << QStringList{"a:b/c?"} << 1;
         QTest::newRow("eight columns") << QStringList{"1\t2\t3\t4\t5\t6\t7\t8\t"} << Settings(false)
                                        << QStringList{"1 2 3 4 5 6 7 8"} << 8;
