@@ -21,6 +21,7 @@
 #include "platform/open_external_ui.h"
 #include "platform/paste_filter_ui.h"
 #include "platform/single_instance.h"
+#include "platform/toolkit_language_ui.h"
 #include "engine/stage_hooks.h"
 #include "shell/stage_window_ui.h"
 #include "engine/sound_hooks.h"
@@ -284,9 +285,11 @@ void ShutDown() {
 
 int ProgramEntry(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    PreferChineseSystemLocale();
     GuardedApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lx82"));
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallToolkitLanguage();
 
     InstallMessageBoxPresenter();
     SingleInstance instance;
