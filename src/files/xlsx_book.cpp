@@ -2,12 +2,18 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <xlsxwriter.h>
 
 namespace {
 
 constexpr uint32_t kHeaderFill = 0xD2E9FF;
 constexpr uint32_t kHeaderBorder = 0x46A3FF;
+// Spreadsheets open columns about eight cells wide; wider than this a column
+// would push the rest off the page.
+constexpr int kDefaultWidth = 8;
+constexpr int kWidestColumn = 60;
 
 const char* const kErrorTexts[] = {
     nullptr,
@@ -55,8 +61,17 @@ XlsxBook::~XlsxBook() {
 
 lxw_format* XlsxBook::FormatOf(Format format) const { return formats_[format]; }
 
+void XlsxBook::Measure(int column, const QString& text) {
+    int cells = 0;
+    for (QChar ch : text) cells += ch.unicode() >= 0x1100 && !ch.isLowSurrogate() ? 2 : 1;
+    if (cells <= kDefaultWidth) return;
+    if (std::size_t(column) >= widths_.size()) widths_.resize(std::size_t(column) + 1, 0);
+    widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], cells);
+}
+
 void XlsxBook::Write(int row, int column, const QString& text, Format format) {
     if (!sheet_) return;
+    Measure(column, text);
     utf8_.resize(text.size() * 3 + 1);
     char* end = encoder_.appendToBuffer(utf8_.data(), text);
     *end = 0;
@@ -80,6 +95,9 @@ void XlsxBook::Merge(int row, int firstColumn, int lastColumn, const QString& te
 
 int XlsxBook::Close() {
     if (!book_) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    for (std::size_t c = 0; c < widths_.size(); ++c)
+        if (widths_[c] > 0)
+            worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), std::min(widths_[c] + 2, kWidestColumn), nullptr);
     const lxw_error error = workbook_close(std::exchange(book_, nullptr));
     sheet_ = nullptr;
     if (error != LXW_NO_ERROR) QFile::remove(path_);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <vector>
+
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -31,12 +33,15 @@ public:
     void WriteNumber(int row, int column, double value, Format format);
     void Merge(int row, int firstColumn, int lastColumn, const QString& text, Format format);
 
+    // Columns are widened to their longest text when the book is closed, so
+    // that a long prize or department name is not cut off by its neighbour.
     // Writes the file; on failure deletes what was written and returns the
     // library's error code (0 = success).
     int Close();
 
 private:
     lxw_format* FormatOf(Format format) const;
+    void Measure(int column, const QString& text);
 
     QString path_;
     QByteArray utf8_;  // reused for every cell: a conversion per cell, no allocation
@@ -44,4 +49,5 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* formats_[3] = {};
+    std::vector<int> widths_;  // per column, in character cells (a Chinese character is two)
 };

@@ -147,6 +147,11 @@ private slots:
             QCOMPARE(Cell(dump, "A" + row).value("align").toString(), QStringLiteral("left"));
         }
         QCOMPARE(Cell(dump, "B2").value("value").toString(), QStringLiteral("笔记本电脑"));
+        // A column with a text longer than the default width is widened to it, no other.
+        const QJsonObject widths = dump.value("widths").toObject();
+        const double prizeWidth = widths.value("B").toDouble();  // 10 cells of text and a margin
+        QVERIFY2(prizeWidth >= 12 && prizeWidth < 14, qPrintable(QString::number(prizeWidth)));
+        QVERIFY(!widths.contains("A") && !widths.contains("C"));
         QVERIFY(Cell(dump, "B4").value("value").toString().isEmpty());
         QVERIFY(!dump.value("cells").toObject().contains("A5"));
         if (kind == Kind::Aligned) {

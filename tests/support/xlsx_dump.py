@@ -3,7 +3,7 @@
 
     xlsx_dump.py BOOK.xlsx
 
-{"sheets": N, "title": ..., "merged": ["D1:F1", ...],
+{"sheets": N, "title": ..., "merged": ["D1:F1", ...], "widths": {"B": 12.0},
  "cells": {"A1": {"value": ..., "type": "s"|"n", "bold": bool, "align": ...,
                   "fill": "D2E9FF"|null, "border": "thin"|null, "borderColor": ...}}}
 
@@ -45,7 +45,9 @@ def main():
                 "border": styles.pop() if len(styles) == 1 else "mixed",
                 "borderColor": colours.pop() if len(colours) == 1 else "mixed",
             }
+    widths = {key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth}
     print(json.dumps({
+        "widths": widths,
         "sheets": len(book.worksheets),
         "title": sheet.title,
         "merged": sorted(str(r) for r in sheet.merged_cells.ranges),

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -37,10 +38,8 @@ bool ChooseListFormat(QWidget* owner, bool& asXlsx) {
     formatLayout->addWidget(xlsx);
     formatLayout->addWidget(txt);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* top = new QHBoxLayout;
-    top->addWidget(format, 1);
-    top->addWidget(MakeInfoLink(&dialog, 2382, kMultiColumnLink, kListMultiColumn), 0, Qt::AlignBottom);
-    layout->addLayout(top);
+    layout->addWidget(format);
+    layout->addWidget(MakeInfoLink(&dialog, 2382, kMultiColumnLink, kListMultiColumn), 0, Qt::AlignLeft);
     layout->addLayout(MakeOkCancelRow(&dialog, QStringLiteral("导出")));
     if (dialog.exec() != QDialog::Accepted) return false;
     asXlsx = xlsx->isChecked();

@@ -16,6 +16,7 @@
 #include "features/lists/winners_dialog_ui.h"
 #include "files/file_errors.h"
 #include "model/application.h"
+#include "platform/messages.h"
 #include "platform/open_external_ui.h"
 #include "platform/thread_priority.h"
 

@@ -101,7 +101,7 @@ private slots:
         QTemporaryDir place;
         SetNextSavePath(place.path() + "/年会结果");
         MessageResponder messages;
-        messages.answer(IDOK, "即将导出 6 条名单：中奖名单、奖池剩余名单").answer(IDOK, "导出成功");
+        messages.answer(IDOK, "即将导出 5 条名单：中奖名单、奖池剩余名单").answer(IDOK, "导出成功");
         ModalScript script;
         script.on("dialog424", [&](QDialog* d) {
             Snapshot(d, "dialog424");
