@@ -5,14 +5,12 @@
 // export and its baseline back to back, in alternating order; the counters
 // give both times and the ratio.
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
@@ -24,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
 constexpr int kAwards = 10;
 
@@ -50,7 +50,8 @@ struct Fixture {
         }
         for (int i = 0; i < kMaxParticipants; ++i) {
             const QStringList pieces{QString::fromUtf8(kDepartments[i % 4]).leftJustified(5),
-                                     QStringLiteral("员工%1").arg(i).leftJustified(7), QString::number(100000 + i)};
+                                     QStringLiteral("员工%1").arg(i).leftJustified(7),
+                                     QString::number(100000 + i)};
             ParticipantEntry e = MakeEntry(pieces.join(u' '));
             int at = 0;
             for (int c = 0; c < 3; ++c) {
@@ -67,7 +68,8 @@ struct Fixture {
                 cells.push_back(FixedText(awards[std::size_t(a)].prizeName).toStdString());
                 const QString text = EntryText(e);
                 for (int c = 0; c < 3; ++c)
-                    cells.push_back(text.mid(e.columnSpans[c].start, e.columnSpans[c].end - e.columnSpans[c].start)
+                    cells.push_back(text.mid(e.columnSpans[c].start,
+                                             e.columnSpans[c].end - e.columnSpans[c].start)
                                         .trimmed()
                                         .toStdString());
             }
@@ -172,7 +174,8 @@ void BM_TextVsWritingItsBytes(benchmark::State& state) {
         },
         [&] {
             QFile f(path);
-            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   f.write(bytes) == bytes.size();
         });
 }
 

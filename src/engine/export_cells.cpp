@@ -37,7 +37,8 @@ QString ExportedName(const ExportLayout& layout, const ParticipantEntry& entry) 
     return name;
 }
 
-void ExportedCells(const ExportLayout& layout, const ParticipantEntry& entry, std::vector<ExportCell>& cells) {
+void ExportedCells(const ExportLayout& layout, const ParticipantEntry& entry,
+                   std::vector<ExportCell>& cells) {
     const int n = CellCount(layout);
     cells.resize(std::size_t(n));
     if (layout.photoMode || layout.wholeLine) {

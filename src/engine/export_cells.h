@@ -3,16 +3,15 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 #include "model/records.h"
 
 struct ExportLayout {
     bool photoMode = false;
-    bool align = false;      // columns padded to line up (列对齐)
-    bool wholeLine = false;  // generated numbers and seats: never split
-    int columns = 1;         // 1..8
+    bool align = false;           // columns padded to line up (列对齐)
+    bool wholeLine = false;       // generated numbers and seats: never split
+    int columns = 1;              // 1..8
     int kinds[kMaxColumns] = {};  // 0 left, 1 right, 2 both ends
 };
 
@@ -32,4 +31,5 @@ struct ExportCell {
     bool right = false;
 };
 // Fills cells (resized to CellCount) with the entry's cells.
-void ExportedCells(const ExportLayout& layout, const ParticipantEntry& entry, std::vector<ExportCell>& cells);
+void ExportedCells(const ExportLayout& layout, const ParticipantEntry& entry,
+                   std::vector<ExportCell>& cells);

@@ -23,31 +23,37 @@ QString Lines(const ExportLayout& layout, const EntryList& entries, QString out)
 }
 
 bool WriteTextFile(const QString& path, const QString& text, const QString& createFrame,
-                   const QString& writeFrame, const QString& folder, const QString& name, QString& errorText) {
+                   const QString& writeFrame, const QString& folder, const QString& name,
+                   QString& errorText) {
     const FileWriteResult r = WriteWholeFile(path, Utf16WithBom(text));
     if (r.step == FileWriteResult::kDone) return true;
-    errorText = (r.step == FileWriteResult::kCreate ? createFrame : writeFrame).arg(folder, name, SystemErrorText(r.code));
+    errorText = (r.step == FileWriteResult::kCreate ? createFrame : writeFrame)
+                    .arg(folder, name, SystemErrorText(r.code));
     return false;
 }
 
 }  // namespace
 
 QString ParticipantListText(const ExportLayout& layout, const EntryList& entries) {
-    return Lines(layout, entries, NeedsAlignmentNote(layout) ? kListAlignedHeading : kListPlainHeading);
+    return Lines(layout, entries,
+                 NeedsAlignmentNote(layout) ? kListAlignedHeading : kListPlainHeading);
 }
 
-QString PhotoListText(const ExportLayout& layout, const EntryList& entries) { return Lines(layout, entries, QString()); }
+QString PhotoListText(const ExportLayout& layout, const EntryList& entries) {
+    return Lines(layout, entries, QString());
+}
 
 QString ListTarget::Path() const { return QDir(folder).filePath(name); }
 
-bool ExportParticipantsText(const ListTarget& target, const ExportLayout& layout, const EntryList& entries,
-                            QString& errorText) {
-    return WriteTextFile(target.Path(), ParticipantListText(layout, entries), kListCreateFailed, kListWriteBroke,
-                         QDir::toNativeSeparators(target.folder), target.name, errorText);
+bool ExportParticipantsText(const ListTarget& target, const ExportLayout& layout,
+                            const EntryList& entries, QString& errorText) {
+    return WriteTextFile(target.Path(), ParticipantListText(layout, entries), kListCreateFailed,
+                         kListWriteBroke, QDir::toNativeSeparators(target.folder), target.name,
+                         errorText);
 }
 
-bool ExportParticipantsXlsx(const ListTarget& target, const ExportLayout& layout, const EntryList& entries,
-                            QString& errorText) {
+bool ExportParticipantsXlsx(const ListTarget& target, const ExportLayout& layout,
+                            const EntryList& entries, QString& errorText) {
     XlsxBook book(target.Path());
     const int n = CellCount(layout);
     if (n > 1)
@@ -59,38 +65,46 @@ bool ExportParticipantsXlsx(const ListTarget& target, const ExportLayout& layout
     for (const ParticipantEntry& e : entries) {
         ExportedCells(layout, e, cells);
         for (int c = 0; c < n; ++c)
-            book.Write(row, c, cells[std::size_t(c)].text, cells[std::size_t(c)].right ? XlsxBook::kNumber : XlsxBook::kText);
+            book.Write(row, c, cells[std::size_t(c)].text,
+                       cells[std::size_t(c)].right ? XlsxBook::kNumber : XlsxBook::kText);
         ++row;
     }
     const int code = book.Close();
     if (code == 0) return true;
-    errorText = kListXlsxFailed.arg(QDir::toNativeSeparators(target.folder), target.name, XlsxErrorText(code));
+    errorText = kListXlsxFailed.arg(QDir::toNativeSeparators(target.folder), target.name,
+                                    XlsxErrorText(code));
     return false;
 }
 
-bool ExportPhotoListFiles(const QString& place, const QString& folderName, const ExportLayout& layout,
-                          const EntryList& entries, QString& errorText) {
+bool ExportPhotoListFiles(const QString& place, const QString& folderName,
+                          const ExportLayout& layout, const EntryList& entries,
+                          QString& errorText) {
     const QString folder = QDir(place).filePath(folderName);
-    const FileWriteResult r = WriteWholeFile(folder + u'/' + kListTextFile, Utf16WithBom(PhotoListText(layout, entries)));
+    const FileWriteResult r =
+        WriteWholeFile(folder + u'/' + kListTextFile, Utf16WithBom(PhotoListText(layout, entries)));
     if (r.step != FileWriteResult::kDone) {
-        errorText = kListFrame.arg(r.step == FileWriteResult::kCreate ? kListTextStep : kListTextBroke, place,
-                                   folderName + kSep + kListTextFile, SystemErrorText(r.code));
+        errorText =
+            kListFrame.arg(r.step == FileWriteResult::kCreate ? kListTextStep : kListTextBroke,
+                           place, folderName + kSep + kListTextFile, SystemErrorText(r.code));
         return false;
     }
     XlsxBook book(folder + u'/' + kListXlsxFile);
     int row = 0;
-    for (const ParticipantEntry& e : entries) book.Write(row++, 0, ExportedName(layout, e), XlsxBook::kText);
+    for (const ParticipantEntry& e : entries)
+        book.Write(row++, 0, ExportedName(layout, e), XlsxBook::kText);
     const int code = book.Close();
     if (code == 0) return true;
     errorText = kListXlsxFrame.arg(place, folderName + kSep + kListXlsxFile, XlsxErrorText(code));
     return false;
 }
 
-ListPhotoPlan PlanListPhotos(const ExportLayout& layout, const EntryList& entries, const QString& photoFolder,
-                             const QString& place, const QString& folderName) {
+ListPhotoPlan PlanListPhotos(const ExportLayout& layout, const EntryList& entries,
+                             const QString& photoFolder, const QString& place,
+                             const QString& folderName) {
     ListPhotoPlan plan{photoFolder, place, folderName, {}};
     plan.photos.reserve(entries.size());
-    for (const ParticipantEntry& e : entries) plan.photos.push_back({FixedText(e.photoFile), ExportedName(layout, e)});
+    for (const ParticipantEntry& e : entries)
+        plan.photos.push_back({FixedText(e.photoFile), ExportedName(layout, e)});
     return plan;
 }
 
@@ -98,16 +112,16 @@ void RunListPhotoExport(const ListPhotoPlan& plan, PhotoExportState& state) {
     RepairAccess(plan.photoFolder);
     const QString photos = QDir(plan.place).filePath(plan.folderName) + u'/' + kListPhotoFolder;
     if (const int code = CreateExportFolder(photos, true)) {
-        state.message = kListPhotoFolderFrame.arg(plan.place, plan.folderName + kSep + kListPhotoFolder,
-                                                  SystemErrorText(code));
+        state.message = kListPhotoFolderFrame.arg(
+            plan.place, plan.folderName + kSep + kListPhotoFolder, SystemErrorText(code));
         return;
     }
     for (const PhotoCopy& photo : plan.photos) {
         if (state.cancel) return;
         const int row = ++state.counter;
         QString errorText;
-        if (!CopyListPhoto(plan, row, plan.photoFolder + u'/' + photo.source, photos + u'/' + photo.name, state,
-                           errorText)) {
+        if (!CopyListPhoto(plan, row, plan.photoFolder + u'/' + photo.source,
+                           photos + u'/' + photo.name, state, errorText)) {
             state.message = errorText;
             return;
         }
@@ -115,25 +129,31 @@ void RunListPhotoExport(const ListPhotoPlan& plan, PhotoExportState& state) {
     state.ranToEnd = true;
 }
 
-bool CopyListPhoto(const ListPhotoPlan& plan, int rowNumber, const QString& source, const QString& target,
-                   PhotoExportState& state, QString& errorText) {
+bool CopyListPhoto(const ListPhotoPlan& plan, int rowNumber, const QString& source,
+                   const QString& target, PhotoExportState& state, QString& errorText) {
     const QString photoName = target.mid(target.lastIndexOf(u'/') + 1);
     const QString shown = plan.folderName + kSep + kListPhotoFolder + kSep + photoName;
     const FileCopyResult r = CopyIntoNewFile(source, target);
     switch (r.outcome) {
-        case FileCopyResult::kCopied: state.anyCopied = true; return true;
+        case FileCopyResult::kCopied:
+            state.anyCopied = true;
+            return true;
         case FileCopyResult::kSourceMissing:
-            state.unreadable.push_back({photoName, kSourceMissing, QString(), rowNumber, source, target});
+            state.unreadable.push_back(
+                {photoName, kSourceMissing, QString(), rowNumber, source, target});
             return true;
         case FileCopyResult::kSourceUnreadable:
         case FileCopyResult::kReadFailed:
-            state.unreadable.push_back({photoName, SystemErrorText(r.code), QString(), rowNumber, source, target});
+            state.unreadable.push_back(
+                {photoName, SystemErrorText(r.code), QString(), rowNumber, source, target});
             return true;
         case FileCopyResult::kCreateFailed:
-            errorText = kListRowCreateFrame.arg(QString::number(rowNumber), plan.place, shown, SystemErrorText(r.code));
+            errorText = kListRowCreateFrame.arg(QString::number(rowNumber), plan.place, shown,
+                                                SystemErrorText(r.code));
             return false;
         case FileCopyResult::kWriteFailed:
-            errorText = kListRowWriteFrame.arg(QString::number(rowNumber), plan.place, shown, SystemErrorText(r.code));
+            errorText = kListRowWriteFrame.arg(QString::number(rowNumber), plan.place, shown,
+                                               SystemErrorText(r.code));
             return false;
     }
     return false;

@@ -22,14 +22,14 @@ struct ListTarget {
 };
 
 // One file each for text participants; on failure errorText is the message.
-bool ExportParticipantsText(const ListTarget& target, const ExportLayout& layout, const EntryList& entries,
-                            QString& errorText);
-bool ExportParticipantsXlsx(const ListTarget& target, const ExportLayout& layout, const EntryList& entries,
-                            QString& errorText);
+bool ExportParticipantsText(const ListTarget& target, const ExportLayout& layout,
+                            const EntryList& entries, QString& errorText);
+bool ExportParticipantsXlsx(const ListTarget& target, const ExportLayout& layout,
+                            const EntryList& entries, QString& errorText);
 
 // The photo branch's two name files inside the new folder (place/folderName).
-bool ExportPhotoListFiles(const QString& place, const QString& folderName, const ExportLayout& layout,
-                          const EntryList& entries, QString& errorText);
+bool ExportPhotoListFiles(const QString& place, const QString& folderName,
+                          const ExportLayout& layout, const EntryList& entries, QString& errorText);
 
 struct ListPhotoPlan {
     QString photoFolder;
@@ -37,10 +37,11 @@ struct ListPhotoPlan {
     QString folderName;
     std::vector<PhotoCopy> photos;
 };
-ListPhotoPlan PlanListPhotos(const ExportLayout& layout, const EntryList& entries, const QString& photoFolder,
-                             const QString& place, const QString& folderName);
+ListPhotoPlan PlanListPhotos(const ExportLayout& layout, const EntryList& entries,
+                             const QString& photoFolder, const QString& place,
+                             const QString& folderName);
 // The worker's whole run: "照片" made, then every photo in list order.
 void RunListPhotoExport(const ListPhotoPlan& plan, PhotoExportState& state);
 // One photo; false stops the copy (errorText set).
-bool CopyListPhoto(const ListPhotoPlan& plan, int rowNumber, const QString& source, const QString& target,
-                   PhotoExportState& state, QString& errorText);
+bool CopyListPhoto(const ListPhotoPlan& plan, int rowNumber, const QString& source,
+                   const QString& target, PhotoExportState& state, QString& errorText);

@@ -20,7 +20,8 @@ QString PrizeOf(const ResultsExport& job, const QString& awardName) {
 }
 
 // Header line, note, separator and one line per entry of one award.
-void AppendAward(QString& out, const ResultsExport& job, const AwardNode& node, const QString& prefix) {
+void AppendAward(QString& out, const ResultsExport& job, const AwardNode& node,
+                 const QString& prefix) {
     const QString name = FixedText(node.awardName);
     const QString prize = PrizeOf(job, name);
     out += prefix + name + QStringLiteral("： ") + QString::number(node.entries.size()) + u'名';
@@ -51,20 +52,25 @@ bool WriteText(const ResultsExport& job, const QString& fileName, const QString&
                QString& errorText) {
     const FileWriteResult r = WriteWholeFile(job.Folder() + u'/' + fileName, Utf16WithBom(text));
     if (r.step == FileWriteResult::kDone) return true;
-    const QString caption = r.step == FileWriteResult::kCreate ? (first ? kWriteFailed : kLaterWriteFailed)
-                                                                : kWriteBroke;
-    errorText = kResultsFrame.arg(caption, job.place, ShownFile(job, fileName), SystemErrorText(r.code));
+    const QString caption = r.step == FileWriteResult::kCreate
+                                ? (first ? kWriteFailed : kLaterWriteFailed)
+                                : kWriteBroke;
+    errorText =
+        kResultsFrame.arg(caption, job.place, ShownFile(job, fileName), SystemErrorText(r.code));
     return false;
 }
 
-bool CloseBook(const ResultsExport& job, XlsxBook& book, const QString& fileName, QString& errorText) {
+bool CloseBook(const ResultsExport& job, XlsxBook& book, const QString& fileName,
+               QString& errorText) {
     const int code = book.Close();
     if (code == 0) return true;
     errorText = kResultsXlsxFrame.arg(job.place, ShownFile(job, fileName), XlsxErrorText(code));
     return false;
 }
 
-XlsxBook::Format FormatOf(const ExportCell& cell) { return cell.right ? XlsxBook::kNumber : XlsxBook::kText; }
+XlsxBook::Format FormatOf(const ExportCell& cell) {
+    return cell.right ? XlsxBook::kNumber : XlsxBook::kText;
+}
 
 // A header cell that spans `width` columns from `column`.
 void WriteHeader(XlsxBook& book, int column, int width, const QString& text) {
@@ -95,7 +101,8 @@ bool WriteWinnersBook(const ResultsExport& job, const AwardNode* only, const QSt
             book.Write(row, 1, prize, XlsxBook::kText);
             book.WriteNumber(row, 2, ++number, XlsxBook::kNumber);
             ExportedCells(job.layout, e, cells);
-            for (int c = 0; c < n; ++c) book.Write(row, 3 + c, cells[std::size_t(c)].text, FormatOf(cells[std::size_t(c)]));
+            for (int c = 0; c < n; ++c)
+                book.Write(row, 3 + c, cells[std::size_t(c)].text, FormatOf(cells[std::size_t(c)]));
             ++row;
         }
     }
@@ -117,7 +124,9 @@ int CountEntries(const AwardList& list) {
     return n;
 }
 
-QString AllAwardsText(const ResultsExport& job) { return AwardsText(job, job.state->winners, QString()); }
+QString AllAwardsText(const ResultsExport& job) {
+    return AwardsText(job, job.state->winners, QString());
+}
 
 QString AwardText(const ResultsExport& job, int node) {
     QString out;
@@ -142,7 +151,9 @@ QString PoolText(const ResultsExport& job) {
 }
 
 bool ExportAllAwards(const ResultsExport& job, QString& errorText) {
-    if (!job.asXlsx) return WriteText(job, kAllAwardsFile + QStringLiteral(".txt"), AllAwardsText(job), true, errorText);
+    if (!job.asXlsx)
+        return WriteText(job, kAllAwardsFile + QStringLiteral(".txt"), AllAwardsText(job), true,
+                         errorText);
     return WriteWinnersBook(job, nullptr, kAllAwardsFile + QStringLiteral(".xlsx"), errorText);
 }
 
@@ -150,12 +161,17 @@ bool ExportAward(const ResultsExport& job, const QString& awardName, QString& er
     const int node = FindNode(job.state->winners, awardName);
     if (node < 0) return true;
     const QString name = FixedText(job.state->winners[std::size_t(node)].awardName);
-    if (!job.asXlsx) return WriteText(job, name + QStringLiteral(".txt"), AwardText(job, node), false, errorText);
-    return WriteWinnersBook(job, &job.state->winners[std::size_t(node)], name + QStringLiteral(".xlsx"), errorText);
+    if (!job.asXlsx)
+        return WriteText(job, name + QStringLiteral(".txt"), AwardText(job, node), false,
+                         errorText);
+    return WriteWinnersBook(job, &job.state->winners[std::size_t(node)],
+                            name + QStringLiteral(".xlsx"), errorText);
 }
 
 bool ExportAbandoned(const ResultsExport& job, QString& errorText) {
-    if (!job.asXlsx) return WriteText(job, kAbandonedFile + QStringLiteral(".txt"), AbandonedText(job), false, errorText);
+    if (!job.asXlsx)
+        return WriteText(job, kAbandonedFile + QStringLiteral(".txt"), AbandonedText(job), false,
+                         errorText);
     const QString fileName = kAbandonedFile + QStringLiteral(".xlsx");
     XlsxBook book(job.Folder() + u'/' + fileName);
     const int n = CellCount(job.layout);
@@ -169,7 +185,8 @@ bool ExportAbandoned(const ResultsExport& job, QString& errorText) {
         for (const ParticipantEntry& e : node.entries) {
             book.Write(row, 0, name, XlsxBook::kText);
             ExportedCells(job.layout, e, cells);
-            for (int c = 0; c < n; ++c) book.Write(row, 1 + c, cells[std::size_t(c)].text, FormatOf(cells[std::size_t(c)]));
+            for (int c = 0; c < n; ++c)
+                book.Write(row, 1 + c, cells[std::size_t(c)].text, FormatOf(cells[std::size_t(c)]));
             book.Write(row, n + 1, kAbandonedMark, XlsxBook::kText);
             ++row;
         }
@@ -178,7 +195,8 @@ bool ExportAbandoned(const ResultsExport& job, QString& errorText) {
 }
 
 bool ExportPool(const ResultsExport& job, QString& errorText) {
-    if (!job.asXlsx) return WriteText(job, kPoolFile + QStringLiteral(".txt"), PoolText(job), false, errorText);
+    if (!job.asXlsx)
+        return WriteText(job, kPoolFile + QStringLiteral(".txt"), PoolText(job), false, errorText);
     const QString fileName = kPoolFile + QStringLiteral(".xlsx");
     XlsxBook book(job.Folder() + u'/' + fileName);
     const int n = CellCount(job.layout);
@@ -187,7 +205,8 @@ bool ExportPool(const ResultsExport& job, QString& errorText) {
     int row = 1;
     for (const ParticipantEntry& e : job.state->pool) {
         ExportedCells(job.layout, e, cells);
-        for (int c = 0; c < n; ++c) book.Write(row, c, cells[std::size_t(c)].text, FormatOf(cells[std::size_t(c)]));
+        for (int c = 0; c < n; ++c)
+            book.Write(row, c, cells[std::size_t(c)].text, FormatOf(cells[std::size_t(c)]));
         ++row;
     }
     return CloseBook(job, book, fileName, errorText);
@@ -200,7 +219,9 @@ bool ExportResultFiles(const ResultsExport& job, const ExportChoices& choices, Q
         for (const AwardNode& node : s.winners)
             if (!ExportAward(job, FixedText(node.awardName), errorText)) return false;
     }
-    if (choices.includeAbandoned && CountEntries(s.abandoned) > 0 && !ExportAbandoned(job, errorText)) return false;
+    if (choices.includeAbandoned && CountEntries(s.abandoned) > 0 &&
+        !ExportAbandoned(job, errorText))
+        return false;
     if (choices.includeRemaining && !s.pool.empty() && !ExportPool(job, errorText)) return false;
     return true;
 }
@@ -209,24 +230,28 @@ bool ExportResultFiles(const ResultsExport& job, const ExportChoices& choices, Q
 
 namespace {
 
-PhotoGroup MakeGroup(const ResultsExport& job, const QString& folder, const QString& label, const EntryList& entries) {
+PhotoGroup MakeGroup(const ResultsExport& job, const QString& folder, const QString& label,
+                     const EntryList& entries) {
     PhotoGroup group{folder, label, {}};
     group.photos.reserve(entries.size());
-    for (const ParticipantEntry& e : entries) group.photos.push_back({FixedText(e.photoFile), ExportedName(job.layout, e)});
+    for (const ParticipantEntry& e : entries)
+        group.photos.push_back({FixedText(e.photoFile), ExportedName(job.layout, e)});
     return group;
 }
 
 bool MakeGroupFolder(const PhotoExportPlan& plan, const QString& folder, PhotoExportState& state) {
-    const int code = CreateExportFolder(QDir(plan.place).filePath(plan.folderName) + u'/' + folder, true);
+    const int code =
+        CreateExportFolder(QDir(plan.place).filePath(plan.folderName) + u'/' + folder, true);
     if (code == 0) return true;
-    state.message = kResultsGroupFolderFrame.arg(kGroupFolderFailed, plan.place,
-                                                 plan.folderName + kSep + QDir::toNativeSeparators(folder),
-                                                 SystemErrorText(code));
+    state.message = kResultsGroupFolderFrame.arg(
+        kGroupFolderFailed, plan.place, plan.folderName + kSep + QDir::toNativeSeparators(folder),
+        SystemErrorText(code));
     return false;
 }
 
 // false: stopped (cancelled, or a failure with its message).
-bool RunGroups(const PhotoExportPlan& plan, const std::vector<PhotoGroup>& groups, PhotoExportState& state) {
+bool RunGroups(const PhotoExportPlan& plan, const std::vector<PhotoGroup>& groups,
+               PhotoExportState& state) {
     const QString exportFolder = QDir(plan.place).filePath(plan.folderName);
     for (const PhotoGroup& group : groups) {
         if (!MakeGroupFolder(plan, group.folder, state)) return false;
@@ -234,7 +259,8 @@ bool RunGroups(const PhotoExportPlan& plan, const std::vector<PhotoGroup>& group
             if (state.cancel) return false;
             QString errorText;
             if (!CopyPhoto(plan, group, plan.photoFolder + u'/' + photo.source,
-                           exportFolder + u'/' + group.folder + u'/' + photo.name, state, errorText)) {
+                           exportFolder + u'/' + group.folder + u'/' + photo.name, state,
+                           errorText)) {
                 state.message = errorText;
                 return false;
             }
@@ -246,7 +272,8 @@ bool RunGroups(const PhotoExportPlan& plan, const std::vector<PhotoGroup>& group
 
 }  // namespace
 
-PhotoExportPlan PlanPhotoExport(const ResultsExport& job, const ExportChoices& choices, const QString& photoFolder) {
+PhotoExportPlan PlanPhotoExport(const ResultsExport& job, const ExportChoices& choices,
+                                const QString& photoFolder) {
     PhotoExportPlan plan;
     plan.photoFolder = photoFolder;
     plan.place = job.place;
@@ -261,7 +288,8 @@ PhotoExportPlan PlanPhotoExport(const ResultsExport& job, const ExportChoices& c
         plan.abandonedFolder = kAbandonedPhotos;
         for (const AwardNode& node : s.abandoned) {
             const QString folder = kAbandonedAwardPrefix + FixedText(node.awardName);
-            plan.abandoned.push_back(MakeGroup(job, kAbandonedPhotos + u'/' + folder, folder, node.entries));
+            plan.abandoned.push_back(
+                MakeGroup(job, kAbandonedPhotos + u'/' + folder, folder, node.entries));
             plan.abandonedTotal += int(node.entries.size());
         }
     }
@@ -290,26 +318,31 @@ void RunPhotoExport(const PhotoExportPlan& plan, PhotoExportState& state) {
 
 QString PhotoProgressText(const PhotoExportPlan& plan, int counter) {
     if (counter < kAbandonedPhotoBase) return WinnersProgress(counter, plan.winnersTotal);
-    if (counter < kPoolPhotoBase) return AbandonedProgress(counter - kAbandonedPhotoBase, plan.abandonedTotal);
+    if (counter < kPoolPhotoBase)
+        return AbandonedProgress(counter - kAbandonedPhotoBase, plan.abandonedTotal);
     return PoolProgress(counter - kPoolPhotoBase, plan.poolTotal);
 }
 
-bool CopyPhoto(const PhotoExportPlan& plan, const PhotoGroup& group, const QString& source, const QString& target,
-               PhotoExportState& state, QString& errorText) {
+bool CopyPhoto(const PhotoExportPlan& plan, const PhotoGroup& group, const QString& source,
+               const QString& target, PhotoExportState& state, QString& errorText) {
     const QString photoName = target.mid(target.lastIndexOf(u'/') + 1);
     const QString shown = QDir::toNativeSeparators(group.folder) + kSep + photoName;
     const FileCopyResult r = CopyIntoNewFile(source, target);
     switch (r.outcome) {
-        case FileCopyResult::kCopied: state.anyCopied = true; return true;
+        case FileCopyResult::kCopied:
+            state.anyCopied = true;
+            return true;
         case FileCopyResult::kSourceMissing:
             state.unreadable.push_back({photoName, kSourceMissing, group.label, 0, source, target});
             return true;
         case FileCopyResult::kSourceUnreadable:
         case FileCopyResult::kReadFailed:
-            state.unreadable.push_back({photoName, SystemErrorText(r.code), group.label, 0, source, target});
+            state.unreadable.push_back(
+                {photoName, SystemErrorText(r.code), group.label, 0, source, target});
             return true;
         case FileCopyResult::kCreateFailed:
-            errorText = kResultsFrame.arg(kLaterWriteFailed, plan.place, shown, SystemErrorText(r.code));
+            errorText =
+                kResultsFrame.arg(kLaterWriteFailed, plan.place, shown, SystemErrorText(r.code));
             return false;
         case FileCopyResult::kWriteFailed:
             errorText = kResultsFrame.arg(kWriteBroke, plan.place, shown, SystemErrorText(r.code));

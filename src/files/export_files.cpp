@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-
 #include <cerrno>
 #include <memory>
 
@@ -72,7 +71,8 @@ FileCopyResult CopyIntoNewFile(const QString& source, const QString& target) {
     if (in < 0) {
         const int code = LastErrorCode();
         ::close(out);
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {FileCopyResult::kSourceMissing, code};
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return {FileCopyResult::kSourceMissing, code};
         return {FileCopyResult::kSourceUnreadable, code};
     }
     std::unique_ptr<char[]> buffer(new char[kCopyBuffer]);
@@ -85,7 +85,8 @@ FileCopyResult CopyIntoNewFile(const QString& source, const QString& target) {
             const int code = LastErrorCode();
             ::close(in);
             ::close(out);
-            if (::unlink(to.constData()) != 0 && errno != ENOENT) return {FileCopyResult::kWriteFailed, LastErrorCode()};
+            if (::unlink(to.constData()) != 0 && errno != ENOENT)
+                return {FileCopyResult::kWriteFailed, LastErrorCode()};
             out = CreateEmpty(to);
             if (out < 0) return {FileCopyResult::kWriteFailed, LastErrorCode()};
             ::close(out);
@@ -113,7 +114,8 @@ int CreateExportFolder(const QString& path, bool mayExist) {
     if (::mkdir(native.constData(), 0777) == 0) return 0;
     const int code = LastErrorCode();
     struct stat st {};
-    if (mayExist && errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+    if (mayExist && errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
     return code;
 }
 

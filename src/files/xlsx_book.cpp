@@ -1,10 +1,9 @@
 #include "files/xlsx_book.h"
 
-#include <QFile>
-
-#include <algorithm>
-
 #include <xlsxwriter.h>
+
+#include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -75,29 +74,33 @@ void XlsxBook::Write(int row, int column, const QString& text, Format format) {
     utf8_.resize(text.size() * 3 + 1);
     char* end = encoder_.appendToBuffer(utf8_.data(), text);
     *end = 0;
-    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), utf8_.constData(), FormatOf(format));
+    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), utf8_.constData(),
+                           FormatOf(format));
 }
 
 void XlsxBook::Write(int row, int column, const char* utf8, Format format) {
-    if (sheet_) worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), utf8, FormatOf(format));
+    if (sheet_)
+        worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), utf8, FormatOf(format));
 }
 
 void XlsxBook::WriteNumber(int row, int column, double value, Format format) {
-    if (sheet_) worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, FormatOf(format));
+    if (sheet_)
+        worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, FormatOf(format));
 }
 
 void XlsxBook::Merge(int row, int firstColumn, int lastColumn, const QString& text, Format format) {
     if (!sheet_) return;
     const QByteArray utf8 = text.toUtf8();
-    worksheet_merge_range(sheet_, lxw_row_t(row), lxw_col_t(firstColumn), lxw_row_t(row), lxw_col_t(lastColumn),
-                          utf8.constData(), FormatOf(format));
+    worksheet_merge_range(sheet_, lxw_row_t(row), lxw_col_t(firstColumn), lxw_row_t(row),
+                          lxw_col_t(lastColumn), utf8.constData(), FormatOf(format));
 }
 
 int XlsxBook::Close() {
     if (!book_) return LXW_ERROR_MEMORY_MALLOC_FAILED;
     for (std::size_t c = 0; c < widths_.size(); ++c)
         if (widths_[c] > 0)
-            worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), std::min(widths_[c] + 2, kWidestColumn), nullptr);
+            worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c),
+                                 std::min(widths_[c] + 2, kWidestColumn), nullptr);
     const lxw_error error = workbook_close(std::exchange(book_, nullptr));
     sheet_ = nullptr;
     if (error != LXW_NO_ERROR) QFile::remove(path_);

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
-
 #include <vector>
 
 struct lxw_workbook;
@@ -17,7 +16,7 @@ struct lxw_format;
 QString XlsxErrorText(int code);
 
 class XlsxBook {
-public:
+  public:
     enum Format { kHeader, kText, kNumber };
 
     // Nothing reaches the disk before Close().
@@ -39,7 +38,7 @@ public:
     // library's error code (0 = success).
     int Close();
 
-private:
+  private:
     lxw_format* FormatOf(Format format) const;
     void Measure(int column, const QString& text);
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
-
 #include <optional>
 
 namespace {

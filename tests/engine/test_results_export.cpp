@@ -1,14 +1,13 @@
 // The results and participant-list exports without a window: the text files
 // byte for byte against the expected files, the workbooks cell by cell as
 // openpyxl reads them, the failures and their messages, and the photo copy.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
-#include <sys/stat.h>
-
 #include <thread>
 
 #include "engine/export_texts.h"
@@ -40,7 +39,9 @@ struct Run {
         QDir(place.path()).mkdir(job.folderName);
     }
     QString File(const QString& name) const { return job.Folder() + u'/' + name; }
-    QStringList Files() const { return QDir(job.Folder()).entryList(QDir::Files | QDir::System, QDir::Name); }
+    QStringList Files() const {
+        return QDir(job.Folder()).entryList(QDir::Files | QDir::System, QDir::Name);
+    }
 };
 
 // Three columns: left, right, both ends, with the padding the import made.
@@ -62,7 +63,7 @@ Lists ThreeColumns() {
 
 class TestResultsExport : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void textFilesMatchTheExpectedBytes_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("golden");
@@ -75,11 +76,13 @@ private slots:
         QFETCH(QString, golden);
         Run run(kind, false);
         QString error;
-        QVERIFY2(ExportResultFiles(run.job, ExportChoices{true, true, false}, error), qPrintable(error));
+        QVERIFY2(ExportResultFiles(run.job, ExportChoices{true, true, false}, error),
+                 qPrintable(error));
         const QStringList expected = QDir(Golden(golden)).entryList(QDir::Files, QDir::Name);
         QCOMPARE(run.Files(), expected);
         for (const QString& name : expected)
-            QVERIFY2(ReadFile(run.File(name)) == ReadFile(Golden(golden + u'/' + name)), qPrintable(name));
+            QVERIFY2(ReadFile(run.File(name)) == ReadFile(Golden(golden + u'/' + name)),
+                     qPrintable(name));
     }
 
     // Unchosen or empty lists write no file; an empty winners list writes no award file.
@@ -90,9 +93,11 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::newRow("winners only") << false << false << false
                                       << QStringList{"一等奖.xlsx", "二等奖.xlsx", "全部奖项.xlsx"};
-        QTest::newRow("with pool") << false << true << false
-                                   << QStringList{"一等奖.xlsx", "二等奖.xlsx", "全部奖项.xlsx", "奖池剩余名单.xlsx"};
-        QTest::newRow("no winners yet") << true << true << true << QStringList{"奖池剩余名单.xlsx", "弃奖名单.xlsx"};
+        QTest::newRow("with pool")
+            << false << true << false
+            << QStringList{"一等奖.xlsx", "二等奖.xlsx", "全部奖项.xlsx", "奖池剩余名单.xlsx"};
+        QTest::newRow("no winners yet")
+            << true << true << true << QStringList{"奖池剩余名单.xlsx", "弃奖名单.xlsx"};
     }
     void choicesDecideTheFiles() {
         QFETCH(bool, abandoned);
@@ -172,7 +177,8 @@ private slots:
         QDir(place.path()).mkdir("r");
         ResultsExport job{&l.state, &l.awards, LayoutOf(l.settings), true, place.path(), "r"};
         QString error;
-        QVERIFY(ExportAllAwards(job, error) && ExportAbandoned(job, error) && ExportPool(job, error));
+        QVERIFY(ExportAllAwards(job, error) && ExportAbandoned(job, error) &&
+                ExportPool(job, error));
 
         const QJsonObject all = DumpXlsx(job.Folder() + "/全部奖项.xlsx");
         QCOMPARE(Merged(all), QStringList{"D1:F1"});
@@ -235,10 +241,13 @@ private slots:
         QTest::newRow("txt, first file cannot be made")
             << false << "全部奖项.txt" << false << "写文件失败：" << QStringList{};
         QTest::newRow("txt, later file cannot be made")
-            << false << "二等奖.txt" << false << "中途终止，写文件失败：" << QStringList{"一等奖.txt", "全部奖项.txt"};
-        QTest::newRow("txt, disk full") << false << "一等奖.txt" << true << "中途终止，写文件中途报错："
-                                        << QStringList{"全部奖项.txt"};
-        QTest::newRow("xlsx, disk full") << true << "全部奖项.xlsx" << true << "中途终止，写文件报错：" << QStringList{};
+            << false << "二等奖.txt" << false << "中途终止，写文件失败："
+            << QStringList{"一等奖.txt", "全部奖项.txt"};
+        QTest::newRow("txt, disk full")
+            << false << "一等奖.txt" << true << "中途终止，写文件中途报错："
+            << QStringList{"全部奖项.txt"};
+        QTest::newRow("xlsx, disk full")
+            << true << "全部奖项.xlsx" << true << "中途终止，写文件报错：" << QStringList{};
     }
     void writeFailuresStopWithTheirMessage() {
         QFETCH(bool, asXlsx);
@@ -255,13 +264,14 @@ private slots:
         QString error;
         QVERIFY(!ExportResultFiles(run.job, ExportChoices{true, true, asXlsx}, error));
         QVERIFY2(error.startsWith("- - -  导出抽奖结果  - - -\n\n" + says), qPrintable(error));
-        QVERIFY2(error.contains(QDir::toNativeSeparators(run.place.path()) + "\n结果" + QDir::separator() + blocked +
-                                "\n"),
+        QVERIFY2(error.contains(QDir::toNativeSeparators(run.place.path()) + "\n结果" +
+                                QDir::separator() + blocked + "\n"),
                  qPrintable(error));
         QVERIFY(error.endsWith("\n\n您可：  1. 尝试导出到其它位置，例如电脑桌面"));
         if (full) {
             QVERIFY2(!QFileInfo(path).isSymLink(), "the broken file stays");
-            QVERIFY(error.contains(asXlsx ? QStringLiteral("( Zip") : QStringLiteral("( No space left on device )")));
+            QVERIFY(error.contains(asXlsx ? QStringLiteral("( Zip")
+                                          : QStringLiteral("( No space left on device )")));
         }
         QStringList files = run.Files();
         files.removeAll(blocked);
@@ -298,7 +308,8 @@ private slots:
         if (s.photoMode) {
             QDir(dir.path()).mkdir("照片导出");
             QVERIFY(ExportPhotoListFiles(dir.path(), "照片导出", LayoutOf(s), entries, error));
-            QCOMPARE(ReadFile(dir.path() + "/照片导出/" + et::kListTextFile), ReadFile(Golden("list/" + golden)));
+            QCOMPARE(ReadFile(dir.path() + "/照片导出/" + et::kListTextFile),
+                     ReadFile(Golden("list/" + golden)));
             const QJsonObject dump = DumpXlsx(dir.path() + "/照片导出/" + et::kListXlsxFile);
             QCOMPARE(Cell(dump, "A1").value("value").toString(), QStringLiteral("张三.jpg"));
             QCOMPARE(Cell(dump, "A3").value("value").toString(), QStringLiteral("王五.jpg"));
@@ -334,7 +345,8 @@ private slots:
             QCOMPARE(Cell(dump, "A2").value("value").toString(), QStringLiteral("销售部"));
             QCOMPARE(Cell(dump, "C3").value("value").toString(), QStringLiteral(" 12  "));
         } else {
-            QCOMPARE(Cell(dump, "A2").value("value").toString(), QStringLiteral("销售部    张三 0 0 1"));
+            QCOMPARE(Cell(dump, "A2").value("value").toString(),
+                     QStringLiteral("销售部    张三 0 0 1"));
         }
     }
 
@@ -345,7 +357,8 @@ private slots:
         Lists l = ThreeColumns();
         QString error;
         QVERIFY(!ExportParticipantsXlsx(target, LayoutOf(l.settings), l.state.pool, error));
-        QVERIFY2(error.startsWith("写文件报错：\n" + QDir::toNativeSeparators(dir.path()) + "\n名单.xlsx\n( "),
+        QVERIFY2(error.startsWith("写文件报错：\n" + QDir::toNativeSeparators(dir.path()) +
+                                  "\n名单.xlsx\n( "),
                  qPrintable(error));
         QVERIFY(!QFileInfo(target.Path()).isSymLink());
     }
@@ -369,7 +382,8 @@ private slots:
         QVERIFY(QDir(photos.path()).mkdir("赵六.jpg.lx"));
         put("钱七.jpg.lx", "7");
         put("孙八.lx", "8");
-        const PhotoExportPlan plan = PlanPhotoExport(run.job, ExportChoices{true, true, false}, photos.path());
+        const PhotoExportPlan plan =
+            PlanPhotoExport(run.job, ExportChoices{true, true, false}, photos.path());
         QCOMPARE(plan.winnersTotal, 3);
         QCOMPARE(plan.abandonedTotal, 1);
         QCOMPARE(plan.poolTotal, 2);
@@ -384,7 +398,10 @@ private slots:
         QCOMPARE(ReadFile(out + "/一等奖/李四.png"), QByteArray("png"));
         QCOMPARE(QFileInfo(out + "/二等奖/王五.jpg").size(), 0);
         QVERIFY(QFileInfo(out + "/二等奖/王五.jpg").isFile());
-        QCOMPARE(QFileInfo(out + "/" + et::kAbandonedPhotos + "/" + et::kAbandonedAwardPrefix + "一等奖/赵六.jpg").size(), 0);
+        QCOMPARE(QFileInfo(out + "/" + et::kAbandonedPhotos + "/" + et::kAbandonedAwardPrefix +
+                           "一等奖/赵六.jpg")
+                     .size(),
+                 0);
         QCOMPARE(ReadFile(out + "/" + et::kPoolPhotos + "/孙八"), QByteArray("8"));
         QCOMPARE(state.unreadable.size(), std::size_t(2));
         QCOMPARE(state.unreadable[0].name, QStringLiteral("王五.jpg"));
@@ -401,7 +418,8 @@ private slots:
     void photoExportStopsOnCancelAndOnAFolderInTheWay() {
         Run run(Kind::Photos, false);
         QTemporaryDir photos;
-        const PhotoExportPlan plan = PlanPhotoExport(run.job, ExportChoices{false, false, false}, photos.path());
+        const PhotoExportPlan plan =
+            PlanPhotoExport(run.job, ExportChoices{false, false, false}, photos.path());
         PhotoExportState cancelled;
         cancelled.cancel = true;
         RunPhotoExport(plan, cancelled);
@@ -414,9 +432,11 @@ private slots:
         PhotoExportState blocked;
         RunPhotoExport(plan, blocked);
         QVERIFY(!blocked.ranToEnd);
-        QVERIFY2(blocked.message.startsWith("- - -  导出抽奖结果  - - -\n\n中途终止，创建文件夹失败：\n"),
+        QVERIFY2(blocked.message.startsWith(
+                     "- - -  导出抽奖结果  - - -\n\n中途终止，创建文件夹失败：\n"),
                  qPrintable(blocked.message));
-        QVERIFY(blocked.message.contains(QStringLiteral("结果") + QDir::separator() + "二等奖\n( File exists )"));
+        QVERIFY(blocked.message.contains(QStringLiteral("结果") + QDir::separator() +
+                                         "二等奖\n( File exists )"));
         QCOMPARE(blocked.counter.load(), 2);
     }
 
@@ -433,8 +453,10 @@ private slots:
         PhotoGroup group{"组", "组", {}};
         PhotoExportState state;
         QString error;
-        QVERIFY(!CopyPhoto(plan, group, source.fileName(), dir.path() + "/组/张三.jpg", state, error));
-        QCOMPARE(error, et::kResultsFrame.arg("中途终止，写文件失败", "/place", "组" + QString(QDir::separator()) + "张三.jpg",
+        QVERIFY(
+            !CopyPhoto(plan, group, source.fileName(), dir.path() + "/组/张三.jpg", state, error));
+        QCOMPARE(error, et::kResultsFrame.arg("中途终止，写文件失败", "/place",
+                                              "组" + QString(QDir::separator()) + "张三.jpg",
                                               "Is a directory"));
     }
 
@@ -449,7 +471,8 @@ private slots:
         ListSettings s;
         s.photoMode = 1;
         const EntryList entries{Photo("a.jpg.lx"), Photo("b.jpg.lx"), Photo("c.jpg.lx")};
-        const ListPhotoPlan plan = PlanListPhotos(LayoutOf(s), entries, photos.path(), place.path(), "名单");
+        const ListPhotoPlan plan =
+            PlanListPhotos(LayoutOf(s), entries, photos.path(), place.path(), "名单");
         PhotoExportState state;
         RunListPhotoExport(plan, state);
         QVERIFY(state.ranToEnd);
@@ -458,7 +481,8 @@ private slots:
         QCOMPARE(state.unreadable[0].row, 2);
         QCOMPARE(state.unreadable[0].name, QStringLiteral("b.jpg"));
         const QString out = place.path() + "/名单/照片/";
-        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
         QCOMPARE(QFileInfo(out + "b.jpg").size(), 0);
         QCOMPARE(ReadFile(out + "c.jpg"), QByteArray("c.jpg.lx"));
     }

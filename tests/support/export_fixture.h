@@ -3,6 +3,7 @@
 // the expected files of each are under tests/engine/golden.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QCoreApplication>
 
 #include "model/records.h"
 
@@ -19,7 +19,8 @@ namespace exportfix {
 enum class Kind { Plain, Aligned, Photos };
 
 // An entry whose columns are the given pieces joined by `gap`.
-inline ParticipantEntry Columns(const QStringList& pieces, const QString& gap = QStringLiteral("  ")) {
+inline ParticipantEntry Columns(const QStringList& pieces,
+                                const QString& gap = QStringLiteral("  ")) {
     ParticipantEntry e = MakeEntry(pieces.join(gap));
     int at = 0;
     for (int i = 0; i < pieces.size(); ++i) {
@@ -55,11 +56,13 @@ inline Lists Make(Kind kind) {
                 e.push_back(Columns({QString::fromUtf8(n)}));
             break;
         case Kind::Aligned:
-            e = {Columns({"销售部", "张三"}), Columns({"研发部", "李四"}), Columns({"财务", "王五"}),
-                 Columns({"销售部", "赵六"}), Columns({"研发部", "钱七"}), Columns({"销售部", "  "})};
+            e = {Columns({"销售部", "张三"}), Columns({"研发部", "李四"}),
+                 Columns({"财务", "王五"}),   Columns({"销售部", "赵六"}),
+                 Columns({"研发部", "钱七"}), Columns({"销售部", "  "})};
             break;
         case Kind::Photos:
-            for (const char* f : {"张三.jpg.lx", "李四.png.lx", "王五.jpg.lx", "赵六.jpg.lx", "钱七.jpg.lx", "孙八.lx"})
+            for (const char* f : {"张三.jpg.lx", "李四.png.lx", "王五.jpg.lx", "赵六.jpg.lx",
+                                  "钱七.jpg.lx", "孙八.lx"})
                 e.push_back(Photo(QString::fromUtf8(f)));
             break;
     }
@@ -90,7 +93,9 @@ inline QString SourceDir() {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../"));
 }
 
-inline QString Golden(const QString& relative) { return SourceDir() + QStringLiteral("/tests/engine/golden/") + relative; }
+inline QString Golden(const QString& relative) {
+    return SourceDir() + QStringLiteral("/tests/engine/golden/") + relative;
+}
 
 // The workbook as openpyxl reads it (see xlsx_dump.py); an empty object and
 // a failed check when it cannot be read.

@@ -39,7 +39,8 @@ bool ChooseListFormat(QWidget* owner, bool& asXlsx) {
     formatLayout->addWidget(txt);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(format);
-    layout->addWidget(MakeInfoLink(&dialog, 2382, kMultiColumnLink, kListMultiColumn), 0, Qt::AlignLeft);
+    layout->addWidget(MakeInfoLink(&dialog, 2382, kMultiColumnLink, kListMultiColumn), 0,
+                      Qt::AlignLeft);
     layout->addLayout(MakeOkCancelRow(&dialog, QStringLiteral("导出")));
     if (dialog.exec() != QDialog::Accepted) return false;
     asXlsx = xlsx->isChecked();
@@ -49,7 +50,8 @@ bool ChooseListFormat(QWidget* owner, bool& asXlsx) {
 // Asks before a file is replaced and deletes it; false when it stays.
 bool ReplaceExistingFile(QWidget* owner, const ListTarget& target) {
     const QString folder = QDir::toNativeSeparators(target.folder);
-    if (ShowMessage(owner, ListOverwrite(folder, target.name), App().title, MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (ShowMessage(owner, ListOverwrite(folder, target.name), App().title,
+                    MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
     if (const int code = RemoveAgreedFile(target.Path())) {
         Warn(owner, kListOverwriteFailed.arg(folder, target.name, SystemErrorText(code)));
@@ -66,8 +68,10 @@ void ExportTextList(QWidget* owner, const ListSettings& settings, const EntryLis
         return;
     }
     const SaveDialogOptions options =
-        asXlsx ? SaveDialogOptions{QStringLiteral("xxx.xlsx"), QStringLiteral("xlsx"), QStringLiteral("xlsx (*.xlsx)")}
-               : SaveDialogOptions{QStringLiteral("xxx.txt"), QStringLiteral("txt"), QStringLiteral("txt (*.txt)")};
+        asXlsx ? SaveDialogOptions{QStringLiteral("xxx.xlsx"), QStringLiteral("xlsx"),
+                                   QStringLiteral("xlsx (*.xlsx)")}
+               : SaveDialogOptions{QStringLiteral("xxx.txt"), QStringLiteral("txt"),
+                                   QStringLiteral("txt (*.txt)")};
     QString path;
     if (!ChooseSavePath(owner, options, path)) return;
     const QFileInfo info(path);
@@ -96,8 +100,8 @@ void ExportPhotoList(QWidget* owner, const ListSettings& settings, const EntryLi
     const QString place = QDir::toNativeSeparators(info.absolutePath());
     const QString folderName = info.fileName();
     if (info.exists() && !info.isDir()) {
-        if (ShowMessage(owner, ListReplaceFileQuestion(place, folderName), App().title, MB_YESNO | MB_ICONWARNING) !=
-            IDYES)
+        if (ShowMessage(owner, ListReplaceFileQuestion(place, folderName), App().title,
+                        MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
         if (const int code = RemoveAgreedFile(path)) {
             Warn(owner, kListFrame.arg(kDeleteFailed, place, folderName, SystemErrorText(code)));
@@ -114,7 +118,8 @@ void ExportPhotoList(QWidget* owner, const ListSettings& settings, const EntryLi
         Warn(owner, errorText);
         return;
     }
-    const ListPhotoPlan plan = PlanListPhotos(layout, entries, App().paths.photos, place, folderName);
+    const ListPhotoPlan plan =
+        PlanListPhotos(layout, entries, App().paths.photos, place, folderName);
     const int total = int(plan.photos.size());
     PhotoCopyDialog dialog(
         owner, {350, 1924}, kListPhotosCaption, kListPhotosLabel,
@@ -125,9 +130,11 @@ void ExportPhotoList(QWidget* owner, const ListSettings& settings, const EntryLi
             if (!state.ranToEnd) return;
             if (!state.unreadable.empty()) {
                 Warn(self, state.anyCopied ? kSomeUnreadable : kNoneReadable);
-                ShowUnreadablePhotos(self, kListUnreadableIds, std::move(state.unreadable), plan.photoFolder);
+                ShowUnreadablePhotos(self, kListUnreadableIds, std::move(state.unreadable),
+                                     plan.photoFolder);
             } else {
-                Inform(self, ListPhotosDone(QDir::toNativeSeparators(QDir(plan.place).filePath(plan.folderName))));
+                Inform(self, ListPhotosDone(QDir::toNativeSeparators(
+                                 QDir(plan.place).filePath(plan.folderName))));
             }
         });
     dialog.exec();

@@ -24,7 +24,8 @@ using namespace export_texts;
 
 // --- dialogs 227 and 350 ----------------------------------------------------------
 
-PhotoCopyDialog::PhotoCopyDialog(QWidget* owner, Ids ids, const QString& title, const QString& heading,
+PhotoCopyDialog::PhotoCopyDialog(QWidget* owner, Ids ids, const QString& title,
+                                 const QString& heading,
                                  std::function<void(PhotoExportState&)> work,
                                  std::function<QString(int counter)> progress,
                                  std::function<void(QDialog*, PhotoExportState&)> finished)
@@ -85,7 +86,8 @@ constexpr double kListShares[2] = {0.40, 0.51};
 }  // namespace
 
 UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadableDialogIds& ids,
-                                               std::vector<UnreadablePhoto> rows, QString photoFolder)
+                                               std::vector<UnreadablePhoto> rows,
+                                               QString photoFolder)
     : QDialog(owner), ids_(ids), rows_(std::move(rows)), photoFolder_(std::move(photoFolder)) {
     setObjectName(QStringLiteral("dialog%1").arg(ids.dialog));
     setWindowTitle(kUnreadableCaption);
@@ -111,7 +113,8 @@ UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadableD
         ListRow row;
         if (ids.withGroup) row.cells << p.group;
         // The participant list's rows carry their place in the list.
-        row.cells << (p.row > 0 ? QStringLiteral("%1  (第 %2 行)").arg(p.name).arg(p.row) : p.name) << p.reason;
+        row.cells << (p.row > 0 ? QStringLiteral("%1  (第 %2 行)").arg(p.name).arg(p.row) : p.name)
+                  << p.reason;
         listRows.push_back(std::move(row));
     }
     model_->SetRows(std::move(listRows));
@@ -128,10 +131,13 @@ UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadableD
     view_->setMinimumSize(520, 240);
 
     auto* links = new QHBoxLayout;
-    links->addWidget(MakeActionLink(this, ids.openSource, kOpenSource, [this] { OpenFolderOf(true); }));
-    links->addWidget(MakeActionLink(this, ids.openTarget, kOpenTarget, [this] { OpenFolderOf(false); }));
+    links->addWidget(
+        MakeActionLink(this, ids.openSource, kOpenSource, [this] { OpenFolderOf(true); }));
+    links->addWidget(
+        MakeActionLink(this, ids.openTarget, kOpenTarget, [this] { OpenFolderOf(false); }));
     links->addWidget(MakeInfoLink(this, ids.howTo, kHowToFix, kFixRunAsAdmin));
-    links->addWidget(MakeActionLink(this, ids.minimize, kMinimize, [this] { MinimizeProgramWith(this); }));
+    links->addWidget(
+        MakeActionLink(this, ids.minimize, kMinimize, [this] { MinimizeProgramWith(this); }));
     links->addStretch(1);
     QPushButton* close = MakeButton(this, IDCANCEL, kClose);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -146,7 +152,8 @@ UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadableD
 void UnreadablePhotosDialog::SizeColumns() {
     const int width = view_->viewport()->width();
     const double* shares = ids_.withGroup ? kGroupedShares : kListShares;
-    for (int c = 0; c < model_->columnCount(); ++c) view_->setColumnWidth(c, int(width * shares[c]));
+    for (int c = 0; c < model_->columnCount(); ++c)
+        view_->setColumnWidth(c, int(width * shares[c]));
 }
 
 void UnreadablePhotosDialog::resizeEvent(QResizeEvent* event) {
@@ -180,8 +187,8 @@ void UnreadablePhotosDialog::OpenFolderOf(bool source) {
     }
 }
 
-void ShowUnreadablePhotos(QWidget* owner, const UnreadableDialogIds& ids, std::vector<UnreadablePhoto> rows,
-                          const QString& photoFolder) {
+void ShowUnreadablePhotos(QWidget* owner, const UnreadableDialogIds& ids,
+                          std::vector<UnreadablePhoto> rows, const QString& photoFolder) {
     UnreadablePhotosDialog dialog(owner, ids, std::move(rows), photoFolder);
     dialog.exec();
 }

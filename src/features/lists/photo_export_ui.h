@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -21,19 +20,20 @@ class ListRowsModel;
 // the dialog (for its messages) before the dialog closes.
 class PhotoCopyDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     struct Ids {
         int dialog;
         int label;
     };
     PhotoCopyDialog(QWidget* owner, Ids ids, const QString& title, const QString& heading,
-                    std::function<void(PhotoExportState&)> work, std::function<QString(int counter)> progress,
+                    std::function<void(PhotoExportState&)> work,
+                    std::function<QString(int counter)> progress,
                     std::function<void(QDialog*, PhotoExportState&)> finished);
     ~PhotoCopyDialog() override;
 
     void reject() override;  // cancels; the dialog ends when the worker has
 
-private:
+  private:
     void Poll();
 
     PhotoExportState state_;
@@ -51,22 +51,24 @@ struct UnreadableDialogIds {
     int dialog, list, count, openSource, openTarget, howTo, minimize;
     bool withGroup;  // 425: a group column first
 };
-inline constexpr UnreadableDialogIds kResultsUnreadableIds{425, 2126, 2287, 2231, 2232, 2233, 2236, true};
-inline constexpr UnreadableDialogIds kListUnreadableIds{429, 2254, 2428, 2255, 2256, 2257, 2259, false};
+inline constexpr UnreadableDialogIds kResultsUnreadableIds{425,  2126, 2287, 2231,
+                                                           2232, 2233, 2236, true};
+inline constexpr UnreadableDialogIds kListUnreadableIds{429,  2254, 2428, 2255,
+                                                        2256, 2257, 2259, false};
 
 class UnreadablePhotosDialog : public QDialog {
     Q_OBJECT
-public:
-    UnreadablePhotosDialog(QWidget* owner, const UnreadableDialogIds& ids, std::vector<UnreadablePhoto> rows,
-                           QString photoFolder);
+  public:
+    UnreadablePhotosDialog(QWidget* owner, const UnreadableDialogIds& ids,
+                           std::vector<UnreadablePhoto> rows, QString photoFolder);
 
     void OpenFolderOf(bool source);  // 2231/2255, 2232/2256
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void SizeColumns();
 
     UnreadableDialogIds ids_;
@@ -76,5 +78,5 @@ private:
     QTableView* view_;
 };
 
-void ShowUnreadablePhotos(QWidget* owner, const UnreadableDialogIds& ids, std::vector<UnreadablePhoto> rows,
-                          const QString& photoFolder);
+void ShowUnreadablePhotos(QWidget* owner, const UnreadableDialogIds& ids,
+                          std::vector<UnreadablePhoto> rows, const QString& photoFolder);

@@ -98,13 +98,15 @@ bool ResultsExportDialog::MakeExportFolder(const QString& path) {
                         MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
         if (const int code = RemoveAgreedFile(path)) {
-            WarnWide(this, kResultsFolderFrame.arg(kDeleteFailed, job_.place, job_.folderName, SystemErrorText(code)));
+            WarnWide(this, kResultsFolderFrame.arg(kDeleteFailed, job_.place, job_.folderName,
+                                                   SystemErrorText(code)));
             reject();
             return false;
         }
     }
     if (const int code = CreateExportFolder(path, false)) {
-        WarnWide(this, kResultsFolderFrame.arg(kFolderFailed, job_.place, job_.folderName, SystemErrorText(code)));
+        WarnWide(this, kResultsFolderFrame.arg(kFolderFailed, job_.place, job_.folderName,
+                                               SystemErrorText(code)));
         reject();
         return false;
     }
@@ -167,10 +169,13 @@ void RunResultsPhotoExport(QWidget* owner, const PhotoExportPlan& plan) {
             if (!state.message.isEmpty()) WarnWide(self, state.message);
             if (!state.ranToEnd) return;
             if (!state.unreadable.empty()) {
-                ShowMessage(self, state.anyCopied ? kSomeUnreadable : kNoneReadable, App().title, MB_ICONWARNING);
-                ShowUnreadablePhotos(self, kResultsUnreadableIds, std::move(state.unreadable), plan.photoFolder);
+                ShowMessage(self, state.anyCopied ? kSomeUnreadable : kNoneReadable, App().title,
+                            MB_ICONWARNING);
+                ShowUnreadablePhotos(self, kResultsUnreadableIds, std::move(state.unreadable),
+                                     plan.photoFolder);
             } else {
-                Inform(self, PhotosDone(QDir::toNativeSeparators(QDir(plan.place).filePath(plan.folderName))));
+                Inform(self, PhotosDone(QDir::toNativeSeparators(
+                                 QDir(plan.place).filePath(plan.folderName))));
             }
         });
     dialog.exec();

@@ -15,7 +15,7 @@ void ShowExportDialog(QWidget* owner, const DrawState& state);
 
 class ResultsExportDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     ResultsExportDialog(QWidget* owner, const DrawState& state);
 
     void Export();  // "导出"
@@ -24,7 +24,7 @@ public:
     const ResultsExport& job() const { return job_; }
     const ExportChoices& used() const { return used_; }  // what this export included
 
-private:
+  private:
     bool MakeExportFolder(const QString& path);
 
     const DrawState& state_;

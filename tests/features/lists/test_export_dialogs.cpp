@@ -2,15 +2,15 @@
 // flow, the photo copy (227) with the list of unreadable photos (425), the
 // participant list's 导出 (387, 350, 429), and the buttons that open them.
 // With LOTIX_SNAPSHOT_DIR set the dialogs are written there as PNGs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableView>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/export_texts.h"
 #include "features/lists/list_export_ui.h"
@@ -40,9 +40,11 @@ void Snapshot(QWidget* dialog, const QString& name) {
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QCoreApplication::processEvents();
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))) continue;
+        if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
         const QSize need = w->minimumSizeHint();
-        QVERIFY2(w->width() >= need.width() && w->height() >= need.height(), qPrintable(w->objectName() + " is clipped"));
+        QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
+                 qPrintable(w->objectName() + " is clipped"));
     }
     if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
         QDir().mkpath(dir);
@@ -66,7 +68,9 @@ void PutPhotos(const QStringList& names) {
     }
 }
 
-QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
 
 // Records the URLs the links open instead of opening them.
 struct OpenedUrls {
@@ -82,7 +86,7 @@ struct OpenedUrls {
 
 class TestExportDialogs : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { RegisterEmbeddedFont(); }
     void init() { CurrentExportChoices() = ExportChoices{}; }
 
@@ -154,7 +158,8 @@ private slots:
         SetNextSavePath(place.path() + "/结果");
         MessageResponder messages;
         messages.answer(IDOK, "即将导出");
-        messages.answer(IDOK, "- - -  导出抽奖结果  - - -\n\n创建文件夹失败：\n" + QDir::toNativeSeparators(place.path()) +
+        messages.answer(IDOK, "- - -  导出抽奖结果  - - -\n\n创建文件夹失败：\n" +
+                                  QDir::toNativeSeparators(place.path()) +
                                   "\n结果\n(File exists)\n\n1. 尝试导出到其它位置，例如电脑桌面");
         ModalScript script;
         script.click("dialog424", IDOK);
@@ -237,8 +242,8 @@ private slots:
         QCOMPARE(FilesIn(folder + "/一等奖"), (QStringList{"张三.jpg", "李四.png"}));
         QCOMPARE(ReadFile(folder + "/一等奖/李四.png"), QByteArray("李四.png.lx"));
         QCOMPARE(QFileInfo(folder + "/二等奖/王五.jpg").size(), 0);
-        QCOMPARE(opened.urls,
-                 (QList<QUrl>{QUrl::fromLocalFile(folder + "/二等奖"), QUrl::fromLocalFile(App().paths.photos)}));
+        QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(folder + "/二等奖"),
+                                           QUrl::fromLocalFile(App().paths.photos)}));
     }
 
     // The winners dialog exports its working copy: an abandonment not saved yet is in it.
@@ -293,8 +298,10 @@ private slots:
         SetNextSavePath(path);
         MessageResponder messages;
         if (exists)
-            messages.answer(answer, "该文件已存在：\n" + QDir::toNativeSeparators(place.path()) + "\n" + name +
-                                        "\n\n是否覆盖 ？\n\n警告!!   腾讯电脑管家可能会乱拦截，覆盖文件可能导致软件退出");
+            messages.answer(answer, "该文件已存在：\n" + QDir::toNativeSeparators(place.path()) +
+                                        "\n" + name +
+                                        "\n\n是否覆盖 ？\n\n警告!!   "
+                                        "腾讯电脑管家可能会乱拦截，覆盖文件可能导致软件退出");
         if (answer != IDNO) messages.answer(IDOK, "导出成功");
         ModalScript script;
         script.on("dialog387", [&](QDialog* d) {
@@ -345,8 +352,10 @@ private slots:
             QCOMPARE(ControlById<QLabel>(d, 2428)->text(), QStringLiteral("共 1 条"));
             auto* list = ControlById<QTableView>(d, 2254);
             QCOMPARE(list->model()->columnCount(), 2);
-            QVERIFY(list->model()->index(0, 0).data().toString().contains(QStringLiteral("乙.jpg")));
-            QVERIFY(list->model()->index(0, 0).data().toString().contains(QStringLiteral("第 2 行")));
+            QVERIFY(
+                list->model()->index(0, 0).data().toString().contains(QStringLiteral("乙.jpg")));
+            QVERIFY(
+                list->model()->index(0, 0).data().toString().contains(QStringLiteral("第 2 行")));
             QCOMPARE(list->model()->index(0, 1).data().toString(), QStringLiteral("文件不存在"));
             Press(d, IDCANCEL);
         });
