@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 BeforeOpenExternalHook beforeOpenHook = nullptr;
@@ -39,4 +41,25 @@ bool OpenExternal(const QString& verb, const QString& target, const QString& par
     const QUrl url = ExternalUrl(target, folder);
     if (Opener()) return Opener()(url);
     return QDesktopServices::openUrl(url);
+}
+
+bool RevealFile(const QString& path) {
+    if (beforeOpenHook) beforeOpenHook();
+    const QFileInfo info(path);
+    const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+    if (Opener()) return Opener()(folder);
+    const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (!dbusSend.isEmpty() && info.exists()) {
+        const QStringList args{QStringLiteral("--session"),
+                               QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                               QStringLiteral("--type=method_call"),
+                               QStringLiteral("/org/freedesktop/FileManager1"),
+                               QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                               QStringLiteral("array:string:") + QUrl::fromLocalFile(info.absoluteFilePath()).toString(),
+                               QStringLiteral("string:")};
+        QProcess call;
+        call.start(dbusSend, args);
+        if (call.waitForFinished(3000) && call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0) return true;
+    }
+    return QDesktopServices::openUrl(folder);
 }

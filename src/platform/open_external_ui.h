@@ -24,3 +24,8 @@ BeforeOpenExternalHook SetBeforeOpenExternalHook(BeforeOpenExternalHook hook);
 // Returns the previous opener; an empty function restores the desktop's.
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
+
+// Shows a file selected in the desktop's file manager (the freedesktop
+// ShowItems call), or opens its folder where that is not offered. Under a
+// test opener only the folder's URL is handed over.
+bool RevealFile(const QString& path);

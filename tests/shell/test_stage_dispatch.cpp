@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(messages.count(), 2);
     }
 
-    // Printing and exporting are not built yet: the keys say so, with or without an event.
+    // Without an event the keys say so; printing is not built yet and says that too.
     void printAndExportTellWhyNot_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("event");
@@ -166,7 +166,6 @@ private slots:
         QTest::newRow("Ctrl+P") << int(Qt::Key_P) << false << "还没有开始";
         QTest::newRow("Ctrl+D") << int(Qt::Key_D) << false << "还没有开始";
         QTest::newRow("Ctrl+P, event") << int(Qt::Key_P) << true << "打印功能尚未完成";
-        QTest::newRow("Ctrl+D, event") << int(Qt::Key_D) << true << "导出功能尚未完成";
     }
     void printAndExportTellWhyNot() {
         QFETCH(int, key);
@@ -179,6 +178,15 @@ private slots:
         SendKey(stage_.get(), key, Qt::ControlModifier);
         QCOMPARE(messages.last().flags & 0xF0u, MB_ICONINFORMATION);
         QCOMPARE(ReadAll(App().paths.coreFile), before);
+    }
+
+    void ctrlDOpensTheExportDuringAnEvent() {
+        MessageResponder messages;
+        StartEvent();
+        ModalScript script;
+        script.click("dialog424", IDCANCEL);
+        SendKey(stage_.get(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(script.finished());
     }
 
     void editModeAnswersPresenterKeys() {

@@ -22,6 +22,7 @@
 #include "engine/winners.h"
 #include "model/random.h"
 #include "features/lists/list_dialogs_ui.h"
+#include "features/lists/list_export_ui.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_rules.h"
 #include "features/lists/text_import_ui.h"
@@ -163,8 +164,6 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     side->addStretch(1);
     side->addWidget(MakeActionLink(this, 1080, QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
 
-    exportButton->setEnabled(false);
-    exportButton->setToolTip(QStringLiteral("名单导出尚未提供"));
     photoFrame->setVisible(settings_.photoMode != 0);
     generate->setEnabled(settings_.photoMode == 0);
 
@@ -187,6 +186,7 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     connect(reimport, &QPushButton::clicked, this, &ParticipantDialog::Reimport);
     connect(generate, &QPushButton::clicked, this, &ParticipantDialog::GenerateNumbers);
     connect(clear, &QPushButton::clicked, this, &ParticipantDialog::Clear);
+    connect(exportButton, &QPushButton::clicked, this, [this] { ExportParticipants(this, settings_, entries_); });
     connect(midAdd, &QPushButton::clicked, this, &ParticipantDialog::AddMidEvent);
     connect(midOther, &QPushButton::clicked, this, [this] {
         ShowExplanation(this, 344, QStringLiteral("参选名单 - 中途其它修改"), kMidEventOther);

@@ -22,6 +22,7 @@
 #include "engine/stage_hooks.h"
 #include "engine/winners_texts.h"
 #include "features/lists/list_dialogs_ui.h"
+#include "features/lists/results_export_ui.h"
 #include "features/stage/picture.h"
 #include "model/application.h"
 #include "platform/messages.h"
@@ -249,9 +250,7 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     side->addSpacing(12);
     QPushButton* exportButton = add(1191, kExportButton);
     QPushButton* print = add(2124, kPrintButton);
-    // The output dialogs are not built yet: the buttons say so instead of pretending.
-    exportButton->setEnabled(false);
-    exportButton->setToolTip(kExportMissing);
+    // The print dialog is not built yet: the button says so instead of pretending.
     print->setEnabled(false);
     print->setToolTip(kPrintMissing);
     side->addStretch(1);
@@ -298,6 +297,7 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     connect(abandon, &QPushButton::clicked, this, [this] { TakeBack(TakeBackKind::Abandon); });
     connect(pool_, &QPushButton::clicked, this, [this] { ShowRemainingPoolDialog(this, working_); });
     connect(abandoned_, &QPushButton::clicked, this, [this] { ShowAbandonedDialog(this, working_); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { ShowExportDialog(this, working_); });
     connect(save_, &QPushButton::clicked, this, &WinnersDialog::Save);
     connect(cancel, &QPushButton::clicked, this, &WinnersDialog::reject);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WinnersDialog::ShowSelectedPhoto);

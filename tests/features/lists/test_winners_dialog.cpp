@@ -291,7 +291,7 @@ private slots:
             QCOMPARE(list->selectionModel()->selectedRows().front().row(), 0);
             Press(d, 2204);
             QCOMPARE(Column(list, 2), QStringList{"1 "});
-            QVERIFY(!Button(d, 1191)->isEnabled() && !Button(d, 1191)->toolTip().isEmpty());
+            QVERIFY(Button(d, 1191)->isEnabled());
             QVERIFY(!Button(d, 2124)->isEnabled() && !Button(d, 2124)->toolTip().isEmpty());
             auto* menu = d->findChild<QMenu*>("menu400");
             menu->findChild<QAction*>("33669")->trigger();
