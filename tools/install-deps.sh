@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev
   libxlsxwriter-dev libzip-dev libx11-dev fonts-wqy-microhei fonts-wqy-zenhei
   gstreamer1.0-plugins-good gstreamer1.0-libav
-  xvfb xauth pulseaudio poppler-utils libbenchmark-dev
+  xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
   clang libclang-rt-14-dev llvm  # the loaders' fuzzers: libFuzzer runtime, symbolized reports
 )
 
