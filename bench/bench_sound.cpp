@@ -12,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QKeyEvent>
 
 #include <chrono>
 #include <cstdio>
@@ -39,6 +39,14 @@ void CopyTree(const QString& from, const QString& to) {
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(file, target);
     }
+}
+
+// A key pressed and released on the stage, as the operator's keyboard sends it.
+void Press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, mods);
+    QKeyEvent up(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &down);
+    QApplication::sendEvent(w, &up);
 }
 
 void Pump(int ms) {
@@ -71,22 +79,22 @@ void BM_StopWithSoundVsWithout(benchmark::State& state) {
     auto stage = std::make_unique<StageWindow>();
     stage->resize(1280, 720);
     stage->show();
-    QTest::keyClick(stage.get(), Qt::Key_Space);  // starts the event
+    Press(stage.get(), Qt::Key_Space);  // starts the event
     Pump(300);
 
     auto setSound = [&](bool on) {
         app->sound.rollSoundEnabled = app->sound.stopSoundEnabled = on ? 1 : 0;
         const bool musicOn = ChannelPlayer(Channel::Music1) != nullptr;
-        if (musicOn != on) QTest::keyClick(stage.get(), Qt::Key_Tab);
+        if (musicOn != on) Press(stage.get(), Qt::Key_Tab);
     };
     // One roll (untimed) and its stop (timed until the winners are painted).
     auto stopTurn = [&](bool on) {
         setSound(on);
-        QTest::keyClick(stage.get(), Qt::Key_Space);
+        Press(stage.get(), Qt::Key_Space);
         Pump(250);  // names roll, the roll sound plays
         const int before = CountInList(app->draw.winners, QString());
         const auto t = Clock::now();
-        QTest::keyClick(stage.get(), Qt::Key_Space);
+        Press(stage.get(), Qt::Key_Space);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         const double s = std::chrono::duration<double>(Clock::now() - t).count();
@@ -112,7 +120,7 @@ void BM_StopWithSoundVsWithout(benchmark::State& state) {
         onTotal += on;
         offTotal += off;
     }
-    state.counters["rolling_sound_played"] = ChannelPlayer(Channel::Roll) ? 1 : 0;
+    state.counters["roll_player_built"] = ChannelPlayer(Channel::Roll) ? 1 : 0;
     const double n = static_cast<double>(state.iterations());
     state.counters["on_ms"] = onTotal / n * 1000.0;
     state.counters["off_ms"] = offTotal / n * 1000.0;

@@ -53,6 +53,7 @@ int EnsureSoundFolder(SoundKind kind) { return MakeFolderChain(SoundFolder(kind)
 
 bool LoadSoundSettings(QObject* owner) {
     Application& app = App();
+    ResetSoundSettings(app.sound);  // what an absent file leaves
     return LoadSettingsFile(
         owner, app.paths.soundFile, EnvelopeVariant::A, EnvelopeFileCap(sizeof(SoundSettings)),
         [&app](PayloadReader& in) {

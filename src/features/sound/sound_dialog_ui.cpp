@@ -315,9 +315,9 @@ void SoundSettingsDialog::AddFile(List list) {
     const QString source = ChooseSoundFile(this);
     if (source.isEmpty()) return;
     const QFileInfo info(source);
-    const QString data = QDir::cleanPath(App().paths.data);
-    if (QDir::cleanPath(info.absoluteFilePath()).startsWith(data + u'/', Qt::CaseInsensitive)) {
-        Inform(kInsideDataFolder.arg(QDir::toNativeSeparators(data)), MB_ICONWARNING);
+    const QString dataFolder = QDir::cleanPath(App().paths.data);
+    if (QDir::cleanPath(info.absoluteFilePath()).startsWith(dataFolder + u'/', Qt::CaseInsensitive)) {
+        Inform(kInsideDataFolder.arg(QDir::toNativeSeparators(dataFolder)), MB_ICONWARNING);
         return;
     }
     if (!AcceptedByFilter(info.fileName())) {
