@@ -101,7 +101,6 @@ SoundSettingsDialog::SoundSettingsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dialog147"));
     setWindowTitle(kDialogTitle);
     const SoundSettings& now = App().sound;
-    volume_ = std::clamp<int>(now.volume, kSoundVolumeLow, kSoundVolumeHigh);
     volume_ = now.volume;
     device_ = FixedText(now.outputDevice);
 
