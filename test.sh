@@ -6,12 +6,10 @@ cd "$(dirname "$0")"
 python3 tools/check_layers.py   # includes point down the layers
 ./tools/build.sh
 
-# A PulseAudio null sink gives the audio tests real output devices.
-if command -v pulseaudio >/dev/null && ! pulseaudio --check 2>/dev/null; then
-  pulseaudio --start --exit-idle-time=-1 --system=false -n \
-    --load="module-null-sink sink_name=lotix_null" --load=module-native-protocol-unix \
-    >/dev/null 2>&1 || echo "note: pulseaudio did not start; audio tests use the default device"
-fi
+# A private PulseAudio server with two null sinks gives the sound tests real
+# output devices to play on and record from; it goes when the script ends.
+eval "$(./tools/sound_server.sh start)"
+trap './tools/sound_server.sh stop' EXIT
 
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j2 "$@")

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-translations-l10n  # built into the program: Qt's own dialogs and buttons in Chinese
   libxlsxwriter-dev libzip-dev libx11-dev fonts-wqy-microhei fonts-wqy-zenhei
   gstreamer1.0-plugins-good gstreamer1.0-libav
-  xvfb xauth pulseaudio poppler-utils libbenchmark-dev
+  xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
   python3-openpyxl  # reads exported workbooks back in the tests
   clang libclang-rt-14-dev llvm  # the loaders' fuzzers: libFuzzer runtime, symbolized reports
 )

@@ -12,6 +12,7 @@
 #include "files/folders.h"
 #include "model/records.h"
 #include "model/screen_settings.h"
+#include "model/sound_settings.h"
 
 // Every path the program uses, built once from the program folder.
 struct ProgramPaths {
@@ -76,6 +77,7 @@ struct Application {
     MainScreenSettings mainScreen{};
     PlayWinnersSettings playWinnersScreen{};
     PlayParticipantsSettings playParticipantsScreen{};
+    SoundSettings sound = DefaultSoundSettings();
 
     // Screen state of the stage.
     int32_t playWinnersShown = 0;

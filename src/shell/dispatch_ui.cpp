@@ -20,6 +20,8 @@
 #include "features/lists/results_export_ui.h"
 #include "features/lists/winners_dialog_ui.h"
 #include "features/stage/play_screen_ui.h"
+#include "features/sound/channels_ui.h"
+#include "features/sound/sound_dialog_ui.h"
 #include "platform/hotkey_ui.h"
 
 namespace {
@@ -65,6 +67,9 @@ bool CommandBuilt(int command) {
         case kCmdClearAwardLists:
         case kCmdOneKeyPrint:
         case kCmdOneKeyExport:
+        case kCmdSound:
+        case kCmdToggleMusic1:
+        case kCmdToggleMusic2:
         case kCmdMusicKeysInfo:
         case kCmdPrintKeyInfo:
         case kCmdExportKeyInfo:
@@ -127,6 +132,9 @@ void DispatchCommand(StageWindow& window, int command) {
             else
                 Inform(window, kPrintNotBuilt);
             break;
+        case kCmdSound: ShowSoundSettingsDialog(&window); break;
+        case kCmdToggleMusic1: ToggleMusic(1); break;
+        case kCmdToggleMusic2: ToggleMusic(2); break;
         case kCmdMusicKeysInfo: Inform(window, kMusicKeys); break;
         case kCmdPrintKeyInfo: Inform(window, kPrintKey); break;
         case kCmdExportKeyInfo: Inform(window, kExportKey); break;
@@ -161,6 +169,8 @@ bool HandleStageKey(StageWindow& window, QKeyEvent* event) {
 
 void HandleStageTimer(StageWindow&, int id) {
     if (id == kTimerRollTick) RollTick();
+    else if (id == kTimerRollSound) SoundTick(true);
+    else if (id == kTimerSoundHousekeeping) SoundTick(false);
     else if (IsPlaybackTimer(id)) PlayTick();
 }
 

@@ -32,6 +32,8 @@
 #include "platform/hotkey_ui.h"
 #include "features/stage/fonts.h"
 #include "model/screen_settings.h"
+#include "model/sound_settings.h"
+#include "features/sound/channels_ui.h"
 
 namespace {
 
@@ -201,6 +203,7 @@ std::vector<StartupLoader> StartupLoaders() {
         {"main screen", [](QWidget* owner) { LoadScreenSettings(0, owner); }},
         {"play-winners screen", [](QWidget* owner) { LoadScreenSettings(1, owner); }},
         {"play-participants screen", [](QWidget* owner) { LoadScreenSettings(2, owner); }},
+        {"sound", [](QWidget* owner) { LoadSoundSettings(owner); }},
         {"anti-mis-press", [](QWidget* owner) { LoadAntiMisPress(owner); }},
     };
 }
@@ -240,6 +243,7 @@ bool StartUp() {
     RegisterEmbeddedFont();
     for (const StartupLoader& loader : StartupLoaders()) loader.load(g_loadingWindow);
 
+    InstallSoundChannels();
     // An event interrupted by a crash or a power cut carries on where it stopped.
     ResumeEvent();
 
@@ -266,6 +270,7 @@ void ShutDown() {
         if (QWidget::mouseGrabber() == stage) stage->releaseMouse();
     }
     for (Channel c : {Channel::Roll, Channel::Stop, Channel::Music1, Channel::Music2}) StopChannel(c);
+    ReleaseAllChannels();
     UnregisterStageHotKey();
     if (HasApp()) App().hotKeyRegistered = 0;
     // Shutdown can run from a slot inside a nested loop (a menu, a dialog):
