@@ -22,6 +22,7 @@
 #include "engine/stage_hooks.h"
 #include "engine/winners_texts.h"
 #include "features/lists/list_dialogs_ui.h"
+#include "features/output/print_dialog_ui.h"
 #include "features/stage/picture.h"
 #include "model/application.h"
 #include "platform/messages.h"
@@ -252,8 +253,7 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     // The output dialogs are not built yet: the buttons say so instead of pretending.
     exportButton->setEnabled(false);
     exportButton->setToolTip(kExportMissing);
-    print->setEnabled(false);
-    print->setToolTip(kPrintMissing);
+    connect(print, &QPushButton::clicked, this, [this] { ShowPrintDialog(this, working_); });
     side->addStretch(1);
     side->addWidget(MakeActionLink(this, 2202, kMinimize, [this] { MinimizeProgramWith(this); }));
 
