@@ -18,6 +18,7 @@
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/winners_dialog_ui.h"
+#include "features/output/print_dialog_ui.h"
 #include "features/stage/play_screen_ui.h"
 #include "platform/hotkey_ui.h"
 
@@ -26,7 +27,6 @@ namespace {
 const QString kEditModeNotice =
     QStringLiteral("界面设置状态下不能抽奖。\n\n请先保存或取消界面设置 (点右键，弹出菜单)。");
 const QString kEventNotStarted = QStringLiteral("抽奖活动还没有开始。");
-const QString kPrintNotBuilt = QStringLiteral("打印功能尚未完成，暂时不能打印中奖名单。");
 const QString kExportNotBuilt = QStringLiteral("导出功能尚未完成，暂时不能导出中奖名单。");
 const QString kMusicKeys = QStringLiteral(
     "主窗口上按下列快捷键：  ( 手动控制 )\n\n{背景音乐1} 播放/停止 - Tab\n{背景音乐2} 播放/停止 - Ctrl+2          ");
@@ -115,13 +115,18 @@ void DispatchCommand(StageWindow& window, int command) {
         case kCmdParticipants:
         case kCmdAddParticipantsMidway: ShowParticipantListDialog(&window); break;
         case kCmdOneKeyPrint:
+            if (!app.eventStarted)
+                Inform(window, kEventNotStarted);
+            else
+                ShowPrintDialog(&window, app.draw);
+            break;
         case kCmdOneKeyExport:
             // Printing and exporting come with the output dialogs; until then
             // the keys say so rather than doing nothing.
             if (!app.eventStarted)
                 Inform(window, kEventNotStarted);
             else
-                Inform(window, command == kCmdOneKeyPrint ? kPrintNotBuilt : kExportNotBuilt);
+                Inform(window, kExportNotBuilt);
             break;
         case kCmdMusicKeysInfo: Inform(window, kMusicKeys); break;
         case kCmdPrintKeyInfo: Inform(window, kPrintKey); break;

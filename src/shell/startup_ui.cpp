@@ -30,6 +30,8 @@
 #include "engine/engine.h"
 #include "platform/hotkey_ui.h"
 #include "features/stage/fonts.h"
+#include "features/lists/winners_dialog_ui.h"
+#include "features/output/print_dialog_ui.h"
 #include "model/screen_settings.h"
 
 namespace {
@@ -225,6 +227,7 @@ bool StartUp() {
 
     InstallPasteFilter();
     InstallDrawDialogs();
+    SetWinnersPrintHandler(&ShowPrintDialog);
     SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
 
     // The last run ended in a fatal signal: its message, once.

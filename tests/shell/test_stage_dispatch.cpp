@@ -165,7 +165,6 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("Ctrl+P") << int(Qt::Key_P) << false << "还没有开始";
         QTest::newRow("Ctrl+D") << int(Qt::Key_D) << false << "还没有开始";
-        QTest::newRow("Ctrl+P, event") << int(Qt::Key_P) << true << "打印功能尚未完成";
         QTest::newRow("Ctrl+D, event") << int(Qt::Key_D) << true << "导出功能尚未完成";
     }
     void printAndExportTellWhyNot() {
@@ -179,6 +178,15 @@ private slots:
         SendKey(stage_.get(), key, Qt::ControlModifier);
         QCOMPARE(messages.last().flags & 0xF0u, MB_ICONINFORMATION);
         QCOMPARE(ReadAll(App().paths.coreFile), before);
+    }
+
+    void printKeyOpensPrintDialogDuringEvent() {
+        MessageResponder messages;
+        StartEvent();
+        ModalScript script;
+        script.on("dialog408", [](QDialog* d) { d->reject(); });
+        SendKey(stage_.get(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(script.finished());
     }
 
     void editModeAnswersPresenterKeys() {

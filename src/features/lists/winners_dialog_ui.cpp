@@ -22,12 +22,23 @@
 #include "engine/stage_hooks.h"
 #include "engine/winners_texts.h"
 #include "features/lists/list_dialogs_ui.h"
-#include "features/output/print_dialog_ui.h"
 #include "features/stage/picture.h"
 #include "model/application.h"
 #include "platform/messages.h"
 
 using namespace winners_texts;
+
+namespace {
+// Printing lives beside the lists, not below them: the shell installs it.
+std::function<void(QWidget*, const DrawState&)>& PrintHandler() {
+    static std::function<void(QWidget*, const DrawState&)> handler;
+    return handler;
+}
+}  // namespace
+
+void SetWinnersPrintHandler(std::function<void(QWidget*, const DrawState&)> handler) {
+    PrintHandler() = std::move(handler);
+}
 
 namespace {
 
@@ -253,7 +264,9 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     // The output dialogs are not built yet: the buttons say so instead of pretending.
     exportButton->setEnabled(false);
     exportButton->setToolTip(kExportMissing);
-    connect(print, &QPushButton::clicked, this, [this] { ShowPrintDialog(this, working_); });
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (PrintHandler()) PrintHandler()(this, working_);
+    });
     side->addStretch(1);
     side->addWidget(MakeActionLink(this, 2202, kMinimize, [this] { MinimizeProgramWith(this); }));
 
