@@ -5,6 +5,8 @@
 // page for looking at them.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -122,6 +124,7 @@ private slots:
     void printsAbandonedTableToPdf();
     void printsPhotoGridToPdf();
     void pageTooSmallPrintsNothing();
+    void cancelInProgressDialogAbortsTheJob();
 };
 
 void TestPrint::settingsFileRoundTripAndDamage() {
@@ -443,6 +446,34 @@ void TestPrint::pageTooSmallPrintsNothing() {
     ShowPrintDialog(nullptr, program.app().draw);
     QVERIFY(script.finished());
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestPrint::cancelInProgressDialogAbortsTheJob() {
+    TempProgram program;
+    AddWinners(program.app(), QStringLiteral("一等奖"), 2000, QStringLiteral("a"));
+    QWidget stage;
+    program.app().mainWindow = &stage;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Output(QStringLiteral("cancelled.pdf")));
+    printer.setFullPage(true);
+    PrintRequest request;
+    request.groups = PrintGroups(program.app().draw, {}, QString(), false, false);
+    const PrintPlan plan = PlanPrint(request, printer);
+    QVERIFY(plan.pages > 5);
+    bool stageDisabled = false;
+    QTimer::singleShot(0, [&] {
+        stageDisabled = !stage.isEnabled();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("dialog426") && w->isVisible())
+                ControlById<QPushButton>(w, IDCANCEL)->click();
+    });
+    MessageResponder messages;  // a cancelled job says nothing
+    QVERIFY(!RunPrintJob(nullptr, printer, request, plan));
+    QVERIFY(stageDisabled);
+    QVERIFY(stage.isEnabled());
+    QVERIFY(PdfPages(printer.outputFileName()).size() < plan.pages);  // aborted, not finished
+    program.app().mainWindow = nullptr;
 }
 
 QTEST_MAIN(TestPrint)
