@@ -253,9 +253,12 @@ AwardWorkerResult ImportAwardRows(const std::vector<XlsxRow>& rows, const std::v
         return fail(PrizeFileErrorText(kHeadShort + QStringLiteral("无法创建文件夹"), prizeFolder, code));
     RepairAccess(prizeFolder);
 
+    // Blank means ASCII white space only: a cell of ideographic spaces is a
+    // name that trims to nothing, and says so.
     auto blank = [](const QStringList& texts) {
         for (const QString& t : texts)
-            if (!t.trimmed().isEmpty()) return false;  // ASCII white space only, as the sheet holds it
+            for (QChar c : t)
+                if (c != u' ' && (c < u'\t' || c > u'\r')) return false;
         return true;
     };
     for (std::size_t i = 1; i < rows.size(); ++i)

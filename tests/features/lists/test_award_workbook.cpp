@@ -143,6 +143,7 @@ void TestAwardWorkbook::importTestsRowsInOrder_data() {
     QTest::newRow("surrounding spaces are accepted, blank rows skipped")
         << QStringList{" 一等奖 | 5 |\t2\t| 平板 |p.png| 2 |", " | \t|  ||||", "二等奖|3|1||||"}
         << "一等奖|5|2|平板|p.png|2|0;二等奖|3|1|||0|0";
+    QTest::newRow("a row of ideographic spaces is not blank") << QStringList{"\u3000|||||\u3000|"} << "Xlsx 第 2 行，奖项名为空";
     QTest::newRow("quota with a leading zero") << QStringList{"a|07|1||||"} << "Xlsx 第 2 行，名额无效：\n\"07\"";
     QTest::newRow("quota with a decimal point") << QStringList{"a|1.0|1||||"} << "名额无效：\n\"1.0\"";
     QTest::newRow("quota empty") << QStringList{"a||1||||"} << "Xlsx 第 2 行，名额为空";
