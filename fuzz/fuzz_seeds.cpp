@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "features/lists/award_workbook.h"
 #include "fuzz_program.h"
 #include "model/anti_mis_press.h"
 #include "model/core_file.h"
@@ -89,6 +90,36 @@ void AntiMisPressSeeds() {
     }
 }
 
+// Award workbooks as the program exports them, and their sheets alone (the
+// harness packs an input that is not a zip as the sheet XML).
+void XlsxSeeds() {
+    const QString folder = g_out + QStringLiteral("/xlsx_reader");
+    QDir().mkpath(folder);
+    std::vector<Award> awards(3);
+    const char16_t* names[] = {u"一等奖", u"二等奖", u"Lucky 奖"};
+    for (int i = 0; i < 3; ++i) {
+        SetFixedText(awards[i].name, QString::fromUtf16(names[i]));
+        awards[i].quota = 10 * (i + 1);
+        awards[i].perDraw = i + 1;
+        awards[i].fontSize = i ? 0 : 48;
+    }
+    SetFixedText(awards[0].prizeName, QStringLiteral("笔记本电脑"));
+    SetFixedText(awards[0].prizePicture, QStringLiteral("laptop.png"));
+    if (WriteAwardWorkbook(folder + QStringLiteral("/exported.xlsx"), awards) != 0)
+        fuzz::Fail("award workbook", __FILE__, __LINE__);
+    if (WriteAwardWorkbook(folder + QStringLiteral("/exported_empty.xlsx"), {}) != 0)
+        fuzz::Fail("award workbook", __FILE__, __LINE__);
+    QFile sheet(folder + QStringLiteral("/sheet.xml"));
+    sheet.open(QIODevice::WriteOnly);
+    sheet.write(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>名额</t></is></c></row>)"
+                R"(<row r="2"><c r="A2" t="inlineStr"><is><r><t>一</t></r><r><t>等奖</t></r></is></c><c r="B2"><v>5</v></c>)"
+                R"(<c r="C2" t="str"><v>2</v></c><c r="D2" t="b"><v>1</v></c><c r="G2" s="1"><v>12.5</v></c></row>)"
+                "</sheetData></worksheet>");
+    sheet.write(QByteArray(1, '\0'));
+    sheet.write(R"(<sst><si><t>奖项</t></si><si><r><t>富</t></r><rPh><t>x</t></rPh></si></sst>)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,5 +132,6 @@ int main(int argc, char** argv) {
     CoreSeeds();
     ScreenSeeds();
     AntiMisPressSeeds();
+    XlsxSeeds();
     return 0;
 }

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(core_file screen_settings anti_mis_press text_import)
+((${#harnesses[@]})) || harnesses=(core_file screen_settings anti_mis_press text_import xlsx_reader)
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [[ ! -f build-fuzz/build.ninja ]]; then
@@ -24,9 +24,10 @@ rm -rf "$out/seeds"
 "$out/fuzz_seeds" "$out/seeds"
 mkdir -p "$out/seeds/text_import" "$out/findings"
 cp fuzz/seeds/text_import/* "$out/seeds/text_import/"
+cp tests/files/xlsx/*.xlsx "$out/seeds/xlsx_reader/"  # LibreOffice and openpyxl workbooks
 
 # The core data file is 220 KB even when empty; the others are small.
-declare -A max_len=([core_file]=400000 [screen_settings]=4096 [anti_mis_press]=256 [text_import]=8192)
+declare -A max_len=([core_file]=400000 [screen_settings]=4096 [anti_mis_press]=256 [text_import]=8192 [xlsx_reader]=65536)
 
 export QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 failed=()

@@ -10,7 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev libx11-dev fonts-wqy-microhei fonts-wqy-zenhei
   gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
-  python3-openpyxl  # reads exported workbooks back in the tests
+  python3-openpyxl  # an independent reader of the workbooks we write
   clang libclang-rt-14-dev llvm  # the loaders' fuzzers: libFuzzer runtime, symbolized reports
 )
 

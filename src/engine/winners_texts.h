@@ -22,7 +22,6 @@ inline QString PoolButton(int count) { return QStringLiteral("奖池剩余名单
 inline QString AbandonedButton(int count) { return QStringLiteral("弃奖名单\n(%1)…").arg(count); }
 inline const QString kExportButton = QStringLiteral("导出…");
 inline const QString kPrintButton = QStringLiteral("打印…");
-inline const QString kPrintMissing = QStringLiteral("中奖名单打印尚未提供");
 inline const QString kMinimize = QStringLiteral("最小化软件");
 inline const QString kSave = QStringLiteral("保存");
 inline const QString kCancel = QStringLiteral("取消");

@@ -19,6 +19,7 @@
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/results_export_ui.h"
 #include "features/lists/winners_dialog_ui.h"
+#include "features/output/print_dialog_ui.h"
 #include "features/stage/play_screen_ui.h"
 #include "features/sound/channels_ui.h"
 #include "features/sound/sound_dialog_ui.h"
@@ -29,7 +30,6 @@ namespace {
 const QString kEditModeNotice =
     QStringLiteral("界面设置状态下不能抽奖。\n\n请先保存或取消界面设置 (点右键，弹出菜单)。");
 const QString kEventNotStarted = QStringLiteral("抽奖活动还没有开始。");
-const QString kPrintNotBuilt = QStringLiteral("打印功能尚未完成，暂时不能打印中奖名单。");
 const QString kMusicKeys = QStringLiteral(
     "主窗口上按下列快捷键：  ( 手动控制 )\n\n{背景音乐1} 播放/停止 - Tab\n{背景音乐2} 播放/停止 - Ctrl+2          ");
 const QString kPrintKey = QStringLiteral("一键打印： 主窗口上按 Ctrl+P \n\n\n\n ");
@@ -126,11 +126,10 @@ void DispatchCommand(StageWindow& window, int command) {
                 ShowExportDialog(&window, app.draw);
             break;
         case kCmdOneKeyPrint:
-            // Printing comes with its dialog; until then the key says so rather than doing nothing.
             if (!app.eventStarted)
                 Inform(window, kEventNotStarted);
             else
-                Inform(window, kPrintNotBuilt);
+                ShowPrintDialog(&window, app.draw);
             break;
         case kCmdSound: ShowSoundSettingsDialog(&window); break;
         case kCmdToggleMusic1: ToggleMusic(1); break;

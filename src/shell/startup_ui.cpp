@@ -31,6 +31,8 @@
 #include "engine/engine.h"
 #include "platform/hotkey_ui.h"
 #include "features/stage/fonts.h"
+#include "features/lists/winners_dialog_ui.h"
+#include "features/output/print_dialog_ui.h"
 #include "model/screen_settings.h"
 #include "model/sound_settings.h"
 #include "features/sound/channels_ui.h"
@@ -229,6 +231,7 @@ bool StartUp() {
 
     InstallPasteFilter();
     InstallDrawDialogs();
+    SetWinnersPrintHandler(&ShowPrintDialog);
     SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
 
     // The last run ended in a fatal signal: its message, once.

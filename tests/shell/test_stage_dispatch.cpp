@@ -158,14 +158,13 @@ private slots:
         QCOMPARE(messages.count(), 2);
     }
 
-    // Without an event the keys say so; printing is not built yet and says that too.
+    // Without an event the keys say so.
     void printAndExportTellWhyNot_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("event");
         QTest::addColumn<QString>("says");
         QTest::newRow("Ctrl+P") << int(Qt::Key_P) << false << "还没有开始";
         QTest::newRow("Ctrl+D") << int(Qt::Key_D) << false << "还没有开始";
-        QTest::newRow("Ctrl+P, event") << int(Qt::Key_P) << true << "打印功能尚未完成";
     }
     void printAndExportTellWhyNot() {
         QFETCH(int, key);
@@ -186,6 +185,15 @@ private slots:
         ModalScript script;
         script.click("dialog424", IDCANCEL);
         SendKey(stage_.get(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(script.finished());
+    }
+
+    void printKeyOpensPrintDialogDuringEvent() {
+        MessageResponder messages;
+        StartEvent();
+        ModalScript script;
+        script.on("dialog408", [](QDialog* d) { d->reject(); });
+        SendKey(stage_.get(), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(script.finished());
     }
 

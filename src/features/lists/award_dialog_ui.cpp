@@ -36,9 +36,11 @@
 #include "model/core_file.h"
 #include "engine/engine.h"
 #include "features/lists/award_rules.h"
+#include "features/lists/award_workbook_ui.h"
 #include "features/lists/folder_listing.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/participant_dialog_ui.h"
+#include "features/lists/prize_pictures.h"
 #include "platform/error_codes.h"
 #include "platform/permissions.h"
 #include "features/stage/picture.h"
@@ -87,49 +89,6 @@ qint64 NowMs() {
 // but not more often than this.
 constexpr qint64 kClickPreviewGapMs = 250;
 
-// The first line names the failed step; the rest follows the file-error scheme.
-QString PrizeFileErrorText(const QString& caption, const QString& path, int code) {
-    const QString shown = RelativeToProgramFolder(path);
-    switch (ClassifyFileError(code)) {
-        case FileErrorKind::AccessDenied:
-            return QStringLiteral("%1，拒绝访问：").arg(caption) + u'\n' + shown +
-                   (AdviceKind() == Advice::LogInAsAdmin
-                        ? QStringLiteral("\n\n您可尝试：以管理员身份登录电脑。")
-                        : QStringLiteral("\n\n您可尝试：用鼠标右键点击软件图标 > 以管理员身份运行。"));
-        case FileErrorKind::InUse:
-            return QStringLiteral("%1，被别的程序占用：").arg(caption) + u'\n' + shown +
-                   QStringLiteral("\n\n您可尝试：关闭相关程序，或重启下电脑再试");
-        default:
-            return QStringLiteral("%1：\n%2\n( %3 )").arg(caption, shown, SystemErrorText(code));
-    }
-}
-
-QByteArray& EncoderFormat() {
-    static QByteArray format;
-    return format;
-}
-
-// Writes a picture file through its twin (the name with "t" appended), so a
-// failed write leaves the picture of that name as it was. Returns the
-// Windows-style code of the step that failed, 0 when written.
-int WritePictureFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray twin = QFile::encodeName(TempPathOf(path));
-    const int fd = ::open(twin.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return LastErrorCode();
-    int code = ERROR_SUCCESS;
-    for (qsizetype done = 0; done < bytes.size() && code == ERROR_SUCCESS;) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) done += n;
-        else if (n < 0 && errno != EINTR) code = LastErrorCode();
-        else if (n == 0) code = ERROR_DISK_FULL;
-    }
-    if (::close(fd) != 0 && code == ERROR_SUCCESS) code = LastErrorCode();
-    if (code == ERROR_SUCCESS && ::rename(twin.constData(), target.constData()) != 0) code = LastErrorCode();
-    if (code != ERROR_SUCCESS) ::unlink(twin.constData());
-    return code;
-}
-
 QLabel* PreviewBox(QWidget* parent, int id) {
     QLabel* box = MakeLabel(parent, QString(), id);
     box->setFrameShape(QFrame::StyledPanel);
@@ -172,8 +131,6 @@ QTableWidgetItem* Cell(const QString& text, bool number, bool grey = false) {
 void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser) { Chooser() = std::move(chooser); }
 
 void SetPreviewClock(std::function<qint64()> clock) { PreviewClock() = std::move(clock); }
-
-void SetPrizePictureFormat(const QByteArray& format) { EncoderFormat() = format; }
 
 QStringList PrizePictureFiles(QString* error) {
     const QString folder = PrizeFolder();
@@ -232,19 +189,12 @@ QString AddPrizePicture(QWidget* owner, const QString& source) {
         return {};
     }
     RepairAccess(target);
-    // The data decides the format, not the name: transparency needs PNG.
-    QByteArray format = picture.HasTransparency() ? "png" : "jpg";
-    if (!EncoderFormat().isEmpty()) format = EncoderFormat();
-    // Encoded in memory first, so an encoder failure is told as one and
-    // leaves the folder alone.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter encoder(&buffer, format);
-    if (!encoder.write(picture.image)) {
+    QByteArray bytes, format;
+    QString encoderError;
+    if (!EncodePrizePicture(picture, &bytes, &format, &encoderError)) {
         ShowMessage(owner,
                     QStringLiteral("添加奖品图失败，图片无法存为 %1 格式：\n%2\n( %3 )")
-                        .arg(QString::fromLatin1(format.toUpper()), RelativeToProgramFolder(target), encoder.errorString()),
+                        .arg(QString::fromLatin1(format.toUpper()), RelativeToProgramFolder(target), encoderError),
                     App().title, MB_ICONERROR);
         return {};
     }
@@ -466,10 +416,6 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     }));
     side->addStretch(1);
     side->addWidget(MakeActionLink(this, 2019, QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
-    for (QPushButton* b : {import, exportButton}) {
-        b->setEnabled(false);
-        b->setToolTip(QStringLiteral("奖项的导入、导出尚未提供"));
-    }
 
     auto* left = new QVBoxLayout;
     left->addWidget(table_, 1);
@@ -500,6 +446,8 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     connect(down, &QPushButton::clicked, this, [this] { Move(false); });
     connect(reverse, &QPushButton::clicked, this, &AwardSettingsDialog::Reverse);
     connect(clear, &QPushButton::clicked, this, &AwardSettingsDialog::ClearAll);
+    connect(import, &QPushButton::clicked, this, &AwardSettingsDialog::Import);
+    connect(exportButton, &QPushButton::clicked, this, [this] { ExportAwards(this, awards_); });
     connect(midAdd, &QPushButton::clicked, this, &AwardSettingsDialog::AddMidEvent);
     connect(layoutButton, &QPushButton::clicked, this, &AwardSettingsDialog::ChangeLayout);
     connect(midOther, &QPushButton::clicked, this, [this] {
@@ -678,6 +626,22 @@ void AwardSettingsDialog::ClearAll() {
     awards_.clear();
     SetChanged();
     Refill({});
+}
+
+void AwardSettingsDialog::Import() {
+    if (awards_.size() >= static_cast<std::size_t>(kMaxAwards)) {
+        Warn(this, kLimitReached);
+        return;
+    }
+    ImportAwards(this, awards_, [this](int first, int count) {
+        SetChanged();
+        QList<int> rows;
+        for (int r = first; r < first + count; ++r) rows << r;
+        Refill(rows);
+        // The last new row, then the first with a few rows above it in view.
+        table_->scrollToItem(table_->item(first + count - 1, 0));
+        table_->scrollToItem(table_->item(std::max(0, first - 5), 0));
+    });
 }
 
 void AwardSettingsDialog::AddMidEvent() {

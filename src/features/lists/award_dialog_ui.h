@@ -38,9 +38,6 @@ void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser);
 // clicks (tests replace it; empty = the system's steady clock).
 void SetPreviewClock(std::function<qint64()> clock);
 
-// The format prize pictures are encoded in (tests name one without an
-// encoder; empty = PNG for transparent pictures, else JPEG).
-void SetPrizePictureFormat(const QByteArray& format);
 
 // Copies a picture into the prize-picture folder (reduced to 700 pixels,
 // PNG when transparent); returns the file name, or empty after a refusal or
@@ -98,6 +95,7 @@ public:
     void Move(bool up);
     void Reverse();
     void ClearAll();
+    void Import();
     void AddMidEvent();
     void ChangeLayout();
     void Save();

@@ -36,6 +36,7 @@ public:
     }
 
     bool Finished() const { return finished_; }
+    const ImportProgress& progress() const { return progress_; }
     void Cancel() { progress_.cancel = true; }
 
     // Percent of the steps done; at least 1 once anything is done.

@@ -30,6 +30,18 @@
 using namespace winners_texts;
 
 namespace {
+// Printing lives beside the lists, not below them: the shell installs it.
+std::function<void(QWidget*, const DrawState&)>& PrintHandler() {
+    static std::function<void(QWidget*, const DrawState&)> handler;
+    return handler;
+}
+}  // namespace
+
+void SetWinnersPrintHandler(std::function<void(QWidget*, const DrawState&)> handler) {
+    PrintHandler() = std::move(handler);
+}
+
+namespace {
 
 constexpr QRgb kAlternateGrey = qRgb(245, 245, 245);
 constexpr int kSecondScreenMode = 2;
@@ -250,9 +262,9 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     side->addSpacing(12);
     QPushButton* exportButton = add(1191, kExportButton);
     QPushButton* print = add(2124, kPrintButton);
-    // The print dialog is not built yet: the button says so instead of pretending.
-    print->setEnabled(false);
-    print->setToolTip(kPrintMissing);
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (PrintHandler()) PrintHandler()(this, working_);
+    });
     side->addStretch(1);
     side->addWidget(MakeActionLink(this, 2202, kMinimize, [this] { MinimizeProgramWith(this); }));
 

@@ -18,6 +18,8 @@ class QPushButton;
 class QTableView;
 
 void ShowWinnersDialog(QWidget* owner);
+// What "打印…" (2124) opens with the dialog's working copy (installed by the shell).
+void SetWinnersPrintHandler(std::function<void(QWidget*, const DrawState&)> handler);
 void ShowRemainingPoolDialog(QWidget* owner, const DrawState& state);  // 409
 void ShowAbandonedDialog(QWidget* owner, const DrawState& state);      // 415
 

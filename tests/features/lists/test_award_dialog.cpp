@@ -18,6 +18,7 @@
 #include "model/core_file.h"
 #include "files/envelope.h"
 #include "features/lists/award_dialog_ui.h"
+#include "features/lists/prize_pictures.h"
 #include "support/modal_script.h"
 #include "platform/error_codes.h"
 #include "features/stage/fonts.h"

@@ -291,8 +291,12 @@ private slots:
             QCOMPARE(list->selectionModel()->selectedRows().front().row(), 0);
             Press(d, 2204);
             QCOMPARE(Column(list, 2), QStringList{"1 "});
-            QVERIFY(Button(d, 1191)->isEnabled());
-            QVERIFY(!Button(d, 2124)->isEnabled() && !Button(d, 2124)->toolTip().isEmpty());
+            QVERIFY(Button(d, 1191)->isEnabled() && Button(d, 2124)->isEnabled());
+            int printed = -1;
+            SetWinnersPrintHandler([&](QWidget*, const DrawState& state) { printed = CountInList(state.abandoned, {}); });
+            Press(d, 2124);  // prints the working copy, with the abandonment just made
+            SetWinnersPrintHandler({});
+            QCOMPARE(printed, 1);
             auto* menu = d->findChild<QMenu*>("menu400");
             menu->findChild<QAction*>("33669")->trigger();
             menu->findChild<QAction*>("33674")->trigger();
