@@ -17,6 +17,7 @@
 
 #include "engine/stage_hooks.h"
 #include "features/lists/list_dialogs_ui.h"
+#include "files/xlsx_book.h"
 #include "files/xlsx_reader.h"
 #include "model/application.h"
 #include "platform/error_codes.h"
