@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev
+  qt6-base-private-dev  # the tests plug screens in and out of the offscreen platform
   qt6-translations-l10n  # built into the program: Qt's own dialogs and buttons in Chinese
   libxlsxwriter-dev libzip-dev libx11-dev fonts-wqy-microhei fonts-wqy-zenhei
   gstreamer1.0-plugins-good gstreamer1.0-libav

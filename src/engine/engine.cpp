@@ -119,7 +119,7 @@ StopUndo RecordStop(const Application& app, DrawState& draw) {
     const QString name = AwardName(draw.currentAward);
     const int found = FindNode(draw.winners, name);
     if (draw.currentAward == 0 && CountInList(draw.winners, name) == 0) {
-        draw.windowModeRecorded = static_cast<uint32_t>(app.windowMode);
+        draw.windowModeRecorded = static_cast<uint32_t>(app.projection.mode);
         draw.canvasWidthRecorded = static_cast<uint32_t>(app.mainScreen.canvasWidth);
         draw.canvasHeightRecorded = static_cast<uint32_t>(app.mainScreen.canvasHeight);
     }
@@ -293,7 +293,7 @@ void StartEvent() {
     draw.batchCount = 0;
     draw.pool = app.participants;
     draw.startTime = Now();
-    draw.windowModeRecorded = static_cast<uint32_t>(app.windowMode);
+    draw.windowModeRecorded = static_cast<uint32_t>(app.projection.mode);
     draw.listChanges = 0;
     draw.participantsAtStart = static_cast<uint32_t>(app.participants.size());
     draw.canvasWidthRecorded = draw.canvasHeightRecorded = 0;

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "files/folders.h"
+#include "model/projection_settings.h"
 #include "model/records.h"
 #include "model/screen_settings.h"
 #include "model/sound_settings.h"
@@ -72,7 +73,9 @@ struct Application {
 
     // Settings of their subsystems.
     AntiMisPress antiMisPress;
-    int32_t windowMode = 1;  // 0 windowed, 1 full screen, 2 second screen
+    ProjectionSettings projection{};
+    // The mode the second screen returns to (full screen or windowed).
+    int32_t modeBeforeSecondScreen = kFullScreen;
     // The looks of the three stage screens (filled with defaults by the constructor).
     MainScreenSettings mainScreen{};
     PlayWinnersSettings playWinnersScreen{};

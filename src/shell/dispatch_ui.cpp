@@ -24,6 +24,7 @@
 #include "features/sound/channels_ui.h"
 #include "features/sound/sound_dialog_ui.h"
 #include "platform/hotkey_ui.h"
+#include "shell/window_modes_ui.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ const QString kEscHelp = QStringLiteral("滚动时，按 Esc 键可取消滚动�
 const QString kHotKeyFailed = QStringLiteral("全局热键 Shift+Alt+2 注册失败：\n%1");
 const QString kQuitUnfinished = QStringLiteral(
     "抽奖活动还没有结束，确定退出软件？\n\n(已抽取的结果都已保存，重新打开软件后可继续抽奖。)");
-
-constexpr int kSecondScreenMode = 2;
 
 void Inform(QWidget& owner, const QString& text) {
     ShowMessage(&owner, text, App().title, MB_ICONINFORMATION);
@@ -91,12 +90,13 @@ bool CommandBuilt(int command) {
 }  // namespace
 
 bool StageCommandEnabled(int command) {
-    return (CommandBuilt(command) || IsPlaybackCommand(command)) && MenuCommandEnabled(command, App().eventStarted != 0);
+    return (CommandBuilt(command) || IsPlaybackCommand(command) || IsWindowModeCommand(command)) && MenuCommandEnabled(command, App().eventStarted != 0);
 }
 
 void DispatchCommand(StageWindow& window, int command) {
     Application& app = App();
     if (RunPlaybackCommand(window, command)) return;
+    if (RunWindowModeCommand(window, command)) return;
     switch (command) {
         case kCmdStartEvent: StartEvent(); break;
         case kCmdRollStopNext:
@@ -191,6 +191,6 @@ void ShowContextMenu(StageWindow& window, QPoint globalPos) {
 bool ConfirmClose(StageWindow& window) {
     const Application& app = App();
     const bool unfinished = app.eventStarted && NextOpenAward(app.awards, app.draw.winners) >= 0;
-    if (!unfinished || app.windowMode == kSecondScreenMode) return true;
+    if (!unfinished || app.projection.mode == kSecondScreen) return true;
     return ShowMessage(&window, kQuitUnfinished, app.title, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

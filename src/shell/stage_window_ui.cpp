@@ -5,11 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "model/application.h"
 #include "shell/dispatch_ui.h"
 #include "engine/stage_hooks.h"
 #include "features/stage/stage_render_ui.h"
+#include "shell/window_modes_ui.h"
 
 // The Application record keeps the program's one pointer to the stage.
 StageWindow* MainStage() { return HasApp() ? qobject_cast<StageWindow*>(App().mainWindow) : nullptr; }
@@ -69,7 +71,9 @@ void StageWindow::paintEvent(QPaintEvent*) {
     PaintStage(*this, painter);
 }
 
-void StageWindow::resizeEvent(QResizeEvent*) { StageResized(*this); }
+void StageWindow::resizeEvent(QResizeEvent*) { OnSizeOrMove(*this, SizeMoveCause::Resize); }
+
+void StageWindow::moveEvent(QMoveEvent*) { OnSizeOrMove(*this, SizeMoveCause::Move); }
 
 void StageWindow::keyPressEvent(QKeyEvent* event) {
     if (!HandleStageKey(*this, event)) QWidget::keyPressEvent(event);
@@ -81,7 +85,15 @@ void StageWindow::mousePressEvent(QMouseEvent* event) {
         ShowContextMenu(*this, event->globalPosition().toPoint());
         return;
     }
+    if (event->button() == Qt::LeftButton && StartWindowDrag(event->position().toPoint())) return;
     if (!HandleMouse(event)) QWidget::mousePressEvent(event);
+}
+
+// A windowed stage has no caption: the stage itself, off its button, moves it.
+bool StageWindow::StartWindowDrag(QPoint pos) {
+    if (!HasApp() || App().projection.mode != kWindowed || App().editMode || !windowHandle()) return false;
+    if (StageButtonAt(*this, pos)) return false;
+    return windowHandle()->startSystemMove();
 }
 
 bool StageWindow::HandleMouse(QMouseEvent* event) {

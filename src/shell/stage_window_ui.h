@@ -25,6 +25,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -35,6 +36,7 @@ protected:
 
 private:
     bool HandleMouse(QMouseEvent* event);
+    bool StartWindowDrag(QPoint pos);
 
     QHash<int, int> timers_;  // stage timer id -> Qt timer id
     QHash<int, int> qtTimerToId_;

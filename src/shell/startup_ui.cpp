@@ -24,6 +24,8 @@
 #include "platform/toolkit_language_ui.h"
 #include "engine/stage_hooks.h"
 #include "shell/stage_window_ui.h"
+#include "shell/window_modes_ui.h"
+#include "model/projection_settings.h"
 #include "engine/sound_hooks.h"
 #include "model/anti_mis_press.h"
 #include "model/core_file.h"
@@ -207,6 +209,7 @@ std::vector<StartupLoader> StartupLoaders() {
         {"play-participants screen", [](QWidget* owner) { LoadScreenSettings(2, owner); }},
         {"sound", [](QWidget* owner) { LoadSoundSettings(owner); }},
         {"anti-mis-press", [](QWidget* owner) { LoadAntiMisPress(owner); }},
+        {"window", [](QWidget* owner) { LoadProjectionSettings(owner); }},
     };
 }
 
@@ -251,8 +254,7 @@ bool StartUp() {
     ResumeEvent();
 
     auto* stage = new StageWindow;  // keeps itself in App().mainWindow
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary) stage->setGeometry(primary->geometry());
+    InstallWindowModes(*stage);  // full screen or windowed, never the second screen
     stage->show();
     stage->raise();
     stage->activateWindow();
@@ -268,6 +270,7 @@ void ShutDown() {
     if (g_shutDown) return;
     g_shutDown = true;
     StageWindow* stage = MainStage();
+    if (stage && HasApp()) SaveProjectionSettings(stage);
     if (stage) {
         stage->hide();
         if (QWidget::mouseGrabber() == stage) stage->releaseMouse();

@@ -375,7 +375,7 @@ private slots:
         for (int i = 0; i < savedStops; ++i) RollAndStop(1);
         // The first stop of the first award records these: make them differ
         // from what the start recorded.
-        App().windowMode = 0;
+        App().projection.mode = 0;
         App().mainScreen.canvasWidth = 1280;
         App().mainScreen.canvasHeight = 720;
         // The lists a stop does not touch hold something, so that a stop
@@ -655,16 +655,16 @@ private slots:
     // The first stop of the first award records the window mode and canvas.
     void firstStopRecordsScreen() {
         Fill(10, {{kFirst, 4, 2}});
-        App().windowMode = 2;
+        App().projection.mode = 2;
         App().mainScreen.canvasWidth = 1920;
         App().mainScreen.canvasHeight = 1080;
         StartEvent();
         QCOMPARE(App().draw.windowModeRecorded, 2u);
-        App().windowMode = 1;
+        App().projection.mode = 1;
         RollAndStop();
         QCOMPARE(App().draw.windowModeRecorded, 1u);
         QCOMPARE(App().draw.canvasWidthRecorded, 1920u);
-        App().windowMode = 0;
+        App().projection.mode = 0;
         App().mainScreen.canvasWidth = 800;
         App().mainScreen.canvasHeight = 600;
         RollAndStop();

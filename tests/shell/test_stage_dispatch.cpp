@@ -224,7 +224,7 @@ private slots:
         MessageResponder messages;
         if (answer) messages.answer(answer, QStringLiteral("没有结束"));
         if (event) StartEvent();
-        App().windowMode = windowMode;
+        App().projection.mode = windowMode;
         QCOMPARE(ConfirmClose(*stage_), closes);
     }
 

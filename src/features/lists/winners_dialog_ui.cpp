@@ -433,7 +433,7 @@ void WinnersDialog::showEvent(QShowEvent* event) {
 void WinnersDialog::PlaceOnPrimaryScreen() {
     // With the stage on the second screen the operator works on the first.
     const Application& app = App();
-    if (app.windowMode != kSecondScreenMode || !parentWidget() || parentWidget() != app.mainWindow) return;
+    if (app.projection.mode != kSecondScreenMode || !parentWidget() || parentWidget() != app.mainWindow) return;
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return;
     const QRect area = primary->availableGeometry();

@@ -30,7 +30,7 @@ void InstallStageRenderer(QWidget& window) {
     StageHooks& hooks = Stage();
     hooks.repaintAll = [w, &screen] {
         if (!HasApp()) return;
-        screen.SetSize(w->size());
+        screen.SetSize(CanvasSize(w->size()));
         screen.RebuildAll(App());
         w->update();
     };
@@ -50,13 +50,21 @@ void InstallStageRenderer(QWidget& window) {
     InstallPlayScreens(window);
 }
 
-void StageResized(QWidget& window) {
+void StageResized(QWidget& window, bool displayChanged) {
     if (!HasApp()) return;
-    const QSize size = window.size();
+    // The layout follows the canvas, not the window: a window below the
+    // smallest canvas shows part of the layout rather than squeezing it.
+    const QSize size = CanvasSize(window.size());
     for (int screen : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen})
         RescaleAreas(screen, size.width(), size.height());
+    // A new display or DPI keeps the canvas but not what the layers were drawn for.
+    if (displayChanged) {
+        StageMainScreen().SetSize(QSize());
+        for (int screen : {kPlayWinnersScreen, kPlayParticipantsScreen}) StagePlayScreen(screen).SetSize(QSize());
+    }
     StageMainScreen().SetSize(size);
     for (int screen : {kPlayWinnersScreen, kPlayParticipantsScreen}) StagePlayScreen(screen).SetSize(size);
+    window.update();
 }
 
 void PaintStage(QWidget& window, QPainter& painter) {
@@ -65,13 +73,20 @@ void PaintStage(QWidget& window, QPainter& painter) {
         return;
     }
     if (PlayScreen* play = PlayScreenOnShow()) {
-        play->SetSize(window.size());
+        play->SetSize(CanvasSize(window.size()));
         play->Present(painter, App());
         return;
     }
     MainScreen& screen = StageMainScreen();
-    screen.SetSize(window.size());
+    screen.SetSize(CanvasSize(window.size()));
     screen.Present(painter, App());
+}
+
+bool StageButtonAt(QWidget&, QPoint pos) {
+    if (!HasApp()) return false;
+    // Only the main screen moves the window; the playback screens keep their presses.
+    if (!MainScreenOnShow()) return true;
+    return StageMainScreen().ButtonRect(App()).contains(pos);
 }
 
 bool HandleStageMouse(QWidget& window, QMouseEvent* event, int* command) {

@@ -359,6 +359,7 @@ int HueToRgb(int n1, int n2, int hue) {
 }  // namespace
 
 double FontScale() { return g_fontScale; }
+void SetFontScale(double scale) { g_fontScale = scale > 0 ? scale : 1.0; }
 
 double PointsToPixels(double points, double dpi) { return points * dpi / 72.0; }
 

@@ -20,6 +20,8 @@ struct Picture;
 // Process-wide font scale: 1.0 at start; new DPI / start-up DPI after a DPI
 // change. Every stage font is created at its size x this factor.
 double FontScale();
+// After a DPI change: the new DPI factor over the one the program started with.
+void SetFontScale(double scale);
 
 // Stage fonts are sized in pixels: points x kStageDpi / 72.
 constexpr double kStageDpi = 96.0;

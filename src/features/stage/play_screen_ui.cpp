@@ -63,7 +63,7 @@ void Open(int screen, const QString& filter) {
     PlayScreen& play = StagePlayScreen(screen);
     app.playWinnersShown = screen == kPlayWinnersScreen ? 1 : 0;
     app.playParticipantsShown = screen == kPlayParticipantsScreen ? 1 : 0;
-    if (g_window) play.SetSize(g_window->size());
+    if (g_window) play.SetSize(CanvasSize(g_window->size()));
     play.Open(app, filter);
     KillStageTimer(
         TimerOf(screen == kPlayWinnersScreen ? kPlayParticipantsScreen : kPlayWinnersScreen));

@@ -3,13 +3,18 @@
 #pragma once
 
 #include <QPainter>
+#include <QPoint>
 
 class QMouseEvent;
 class QWidget;
 
 void InstallStageRenderer(QWidget& window);
 void PaintStage(QWidget& window, QPainter& painter);
-void StageResized(QWidget& window);
+// The window's size changed (or, with displayChanged, its display or DPI):
+// the screens are laid out for the new canvas and their layers rebuilt.
+void StageResized(QWidget& window, bool displayChanged = false);
 // Mouse on the stage outside the edit mode; true when handled. A click on
 // the draw button leaves the command it stands for in *command.
+// Whether pos (window pixels) is on a button of the screen on the stage.
+bool StageButtonAt(QWidget& window, QPoint pos);
 bool HandleStageMouse(QWidget& window, QMouseEvent* event, int* command);

@@ -174,7 +174,7 @@ private slots:
         stage.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stage));
         DrawSome(app);
-        app.windowMode = 2;
+        app.projection.mode = 2;
         MessageResponder messages;
         ModalScript script;
         QRect frame;
