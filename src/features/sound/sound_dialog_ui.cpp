@@ -32,7 +32,6 @@
 #include "platform/fields_ui.h"
 #include "platform/hyperlink_ui.h"
 #include "platform/messages.h"
-#include "platform/open_external_ui.h"
 #include "platform/permissions.h"
 
 using namespace sound_texts;
@@ -229,8 +228,7 @@ SoundSettingsDialog::SoundSettingsDialog(QWidget* parent) : QDialog(parent) {
                MB_ICONINFORMATION);
     });
     auto* download = Link(this, kDownloadLink, 1237, [this] {
-        Inform(kDownloadInfo, MB_ICONINFORMATION);
-        OpenExternal(QStringLiteral("open"), kMusicPage, {}, {});
+        Inform(kDownloadInfo, MB_ICONINFORMATION);  // no page of the maker is known: the note only
     });
     auto* ok = Button(this, kOk, 1);
     ok->setDefault(true);
@@ -424,7 +422,6 @@ void SoundSettingsDialog::StartPreview(List list) {
             Inform(kPlayNoDevice, MB_ICONWARNING);
         } else if (!QAudioDecoder().isSupported()) {
             Inform(kPlayUnusable, MB_ICONWARNING);
-            OpenExternal(QStringLiteral("open"), kHelpPage, {}, {});
         } else {
             ShowWideMessage(this, kPlayFormat.arg(shown, error.trimmed()), windowTitle(), MB_ICONWARNING, 260);
         }

@@ -29,8 +29,6 @@ inline const QString kSeekLink = QStringLiteral("快进/快退");
 inline const QString kSilentLink = QStringLiteral("播放但没声音");
 inline const QString kDownloadLink = QStringLiteral("背景音乐下载");
 inline const QString kDeviceButton = QStringLiteral("…");
-inline const QString kMusicPage = QStringLiteral("https://lotix.example/music");
-inline const QString kHelpPage = QStringLiteral("https://lotix.example/help");
 
 inline const QString kFilterText = QStringLiteral(
     "音乐(aac/ape/cda/flac/m1a/m2a/m4a/mp2/mp3/mpa/ogg/tak/tta/wav/wma/wv)");
