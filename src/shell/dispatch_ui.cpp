@@ -8,6 +8,7 @@
 #include "model/application.h"
 #include "model/commands.h"
 #include "shell/context_menus_ui.h"
+#include "shell/help_ui.h"
 #include "shell/keymap.h"
 #include "platform/messages.h"
 #include "engine/stage_hooks.h"
@@ -90,13 +91,15 @@ bool CommandBuilt(int command) {
 }  // namespace
 
 bool StageCommandEnabled(int command) {
-    return (CommandBuilt(command) || IsPlaybackCommand(command) || IsWindowModeCommand(command)) && MenuCommandEnabled(command, App().eventStarted != 0);
+    return (CommandBuilt(command) || IsPlaybackCommand(command) || IsWindowModeCommand(command) ||
+            IsHelpCommand(command)) && MenuCommandEnabled(command, App().eventStarted != 0);
 }
 
 void DispatchCommand(StageWindow& window, int command) {
     Application& app = App();
     if (RunPlaybackCommand(window, command)) return;
     if (RunWindowModeCommand(window, command)) return;
+    if (RunHelpCommand(&window, command)) return;
     switch (command) {
         case kCmdStartEvent: StartEvent(); break;
         case kCmdRollStopNext:

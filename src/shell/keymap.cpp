@@ -72,6 +72,13 @@ int Lookup(const Accel (&table)[N], int key, int mods) {
     return 0;
 }
 
+template <std::size_t N>
+std::vector<KeyBinding> Bindings(const Accel (&table)[N]) {
+    std::vector<KeyBinding> out;
+    for (const Accel& a : table) out.push_back({a.key, Qt::KeyboardModifiers(a.mods), a.command});
+    return out;
+}
+
 int Significant(Qt::KeyboardModifiers mods) {
     return static_cast<int>(mods) & (kCtrl | kAlt | kShift | Qt::MetaModifier);
 }
@@ -93,6 +100,24 @@ int AcceleratorCommand(StageScreen screen, bool editMode, int key, Qt::KeyboardM
         case StageScreen::PlayParticipants: return Lookup(kPlayParticipantsTable, key, m);
     }
     return 0;
+}
+
+std::vector<KeyBinding> AcceleratorBindings(StageScreen screen, bool editMode) {
+    if (editMode) return Bindings(kEditTable);
+    switch (screen) {
+        case StageScreen::Main: return Bindings(kMainTable);
+        case StageScreen::PlayWinners: return Bindings(kPlayWinnersTable);
+        case StageScreen::PlayParticipants: return Bindings(kPlayParticipantsTable);
+    }
+    return {};
+}
+
+std::vector<KeyBinding> PresenterKeys() {
+    return {{Qt::Key_Space, Qt::NoModifier, 0},
+            {Qt::Key_PageDown, Qt::NoModifier, 0},
+            {Qt::Key_Down, Qt::NoModifier, 0},
+            {Qt::Key_F5, Qt::NoModifier, 0},
+            {Qt::Key_F5, Qt::ShiftModifier, 0}};
 }
 
 bool IsPresenterKey(int key, Qt::KeyboardModifiers mods) {

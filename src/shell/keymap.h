@@ -5,6 +5,8 @@
 
 #include <Qt>
 
+#include <vector>
+
 enum class StageScreen { Main, PlayWinners, PlayParticipants };
 
 StageScreen CurrentScreen(bool playWinnersShown, bool playParticipantsShown);
@@ -13,6 +15,17 @@ StageScreen CurrentScreen(bool playWinnersShown, bool playParticipantsShown);
 // is ignored, Ctrl/Alt/Shift must match exactly (except for "*", which
 // needs Shift on most keyboards).
 int AcceleratorCommand(StageScreen screen, bool editMode, int key, Qt::KeyboardModifiers mods);
+
+struct KeyBinding {
+    int key;  // a Qt::Key
+    Qt::KeyboardModifiers mods;
+    int command;  // 0 where the command depends on the moment (presenter keys)
+};
+// The accelerator table of a screen (or of the edit mode), in table order:
+// the shortcut-key table is made from these, so it cannot disagree.
+std::vector<KeyBinding> AcceleratorBindings(StageScreen screen, bool editMode);
+// The presenter keys IsPresenterKey accepts (command 0: see PresenterCommand).
+std::vector<KeyBinding> PresenterKeys();
 
 // Space, Page Down and Down, plus the F5 / Shift+F5 of presenter clickers.
 bool IsPresenterKey(int key, Qt::KeyboardModifiers mods);
