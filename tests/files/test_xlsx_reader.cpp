@@ -27,7 +27,11 @@ private slots:
 
 namespace {
 
-QString FixturePath(const QString& name) { return QFINDTESTDATA(QStringLiteral("xlsx/") + name); }
+// From the source tree that ctest names (a path baked in at compile time goes
+// wrong when the object comes from the compiler cache of another checkout).
+QString FixturePath(const QString& name) {
+    return qEnvironmentVariable("LOTIX_SOURCE_DIR") + QStringLiteral("/tests/files/xlsx/") + name;
+}
 
 QString ColumnName(int column) {
     QString name;
