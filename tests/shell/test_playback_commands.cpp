@@ -257,6 +257,9 @@ private slots:
         QVERIFY(StartPlayWinners(QString()));
         PlayTick(100);
         QVERIFY(WinnersPage().offset > 0);
+        // Paused, so the restart below is not hidden by ticks of a slow machine.
+        TogglePlayPause();
+        QVERIFY(WinnersPage().paused);
         {
             ModalScript script;
             script.on("dialog269", [](QDialog* d) {

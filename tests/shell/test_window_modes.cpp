@@ -89,6 +89,12 @@ void Stop() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A program folder whose stage is shut down before the program record goes,
+// so the stage can still be found and deleted.
+struct Program : TempProgram {
+    ~Program() { Stop(); }
+};
+
 }  // namespace
 
 class TestWindowModes : public QObject {
@@ -165,7 +171,7 @@ private slots:
     }
 
     void fileStoresSizesIn96DpiUnits() {
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         Application& app = program.app();
         app.dpiScale = 1.5;
@@ -197,7 +203,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QRect, rect);
         QFETCH(bool, reported);
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         if (reported) messages.answer(IDOK, QStringLiteral("文件内容有错误"));
         if (!file.isEmpty()) WriteFile(program.app().paths.windowFile, file);
@@ -208,7 +214,7 @@ private slots:
 
     // Windowed, full screen and the second screen, each across a restart.
     void modesAcrossRestarts() {
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         StageWindow* stage = Start();
         QVERIFY(stage);
@@ -272,7 +278,7 @@ private slots:
     void secondScreenUnplugged() {
         QFETCH(int, before);
         QFETCH(QRect, back);
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         WriteFile(program.app().paths.windowFile, Stored({before, 50, 60, 800, 500, 0}));
         StageWindow* stage = Start();
@@ -285,7 +291,7 @@ private slots:
     }
 
     void hotKeyBringsTheStageBack() {
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         WriteFile(program.app().paths.windowFile, Stored({kWindowed, 50, 60, 800, 500, 0}));
         StageWindow* stage = Start();
@@ -303,7 +309,7 @@ private slots:
 
     void noSecondScreenChangesNothing() {
         SetScreens({Screen("A", kPrimary)});
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         StageWindow* stage = Start();
         QVERIFY(stage);
@@ -318,7 +324,7 @@ private slots:
     // layout stays that of 600 x 400.
     void smallWindowKeepsTheSmallestCanvas() {
         SetScreens({Screen("A", QRect(0, 0, 640, 360))});
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         StageWindow* stage = Start();
         QVERIFY(stage);
@@ -341,7 +347,7 @@ private slots:
     void windowPositionDialog() {
         QFETCH(QStringList, typed);
         QFETCH(QRect, window);
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         StageWindow* stage = Start();
         QVERIFY(stage);
@@ -369,7 +375,7 @@ private slots:
     }
 
     void activationMovesTheStageInAndOutOfTopmost() {
-        TempProgram program;
+        Program program;
         MessageResponder messages;
         StageWindow* stage = Start();
         QVERIFY(stage);

@@ -69,7 +69,9 @@ private slots:
         QVERIFY(heard.started() && other.started());
         PlaySoundChannel(Channel::Music1, false);
         QVERIFY(ChannelPlayer(Channel::Music1));
-        QVERIFY(RecordPastOnset(heard, 1500));
+        // Recorded a little past the 1.5 s that must sound: the last window
+        // of a recording stopped right at the mark may be cut short.
+        QVERIFY(RecordPastOnset(heard, 1700));
         QVERIFY(CountLoud(heard.Windows()) >= 1500 / kWindowMs);
         QVERIFY(qAbs(heard.Frequency(FirstLoud(heard.Windows()) * kWindowMs + 200, FirstLoud(heard.Windows()) * kWindowMs + 1400) - 440) < 15);
         QVERIFY(AllSilent(other.Windows()));
