@@ -83,7 +83,7 @@ enum class Hair { Short, SidePart, Buzz, Quiff, Receding, Long, Bob, Bun, Ponyta
 
 struct Look {
     QColor skin, hair, clothes, backdrop;
-    Hair hair_style;
+    Hair hairStyle;
     Collar collar;
     double faceW, faceH, jaw;  // half-width, half-height of the face; jaw 0 round … 1 narrow
     bool glasses, roundGlasses, blush, earrings;
@@ -99,12 +99,12 @@ Look Choose(const Person& who, Dice& d) {
     l.backdrop = d.Pick(kBackdrops);
     if (who.woman) {
         const Hair styles[] = {Hair::Long, Hair::Bob, Hair::Bun, Hair::Ponytail, Hair::Long, Hair::Fringe, Hair::Curly};
-        l.hair_style = d.Pick(styles);
+        l.hairStyle = d.Pick(styles);
         const Collar collars[] = {Collar::Crew, Collar::Vee, Collar::Blouse, Collar::Shirt, Collar::Turtle, Collar::Hoodie};
         l.collar = d.Pick(collars);
     } else {
         const Hair styles[] = {Hair::Short, Hair::SidePart, Hair::Buzz, Hair::Quiff, Hair::Short, Hair::SidePart, Hair::Quiff};
-        l.hair_style = who.older && d.Chance(0.6) ? Hair::Receding : d.Pick(styles);
+        l.hairStyle = who.older && d.Chance(0.6) ? Hair::Receding : d.Pick(styles);
         const Collar collars[] = {Collar::Crew, Collar::Vee, Collar::Shirt, Collar::ShirtTie, Collar::ShirtTie, Collar::Turtle, Collar::Hoodie};
         l.collar = d.Pick(collars);
     }
@@ -133,7 +133,7 @@ QPainterPath FacePath(QPointF c, double w, double h, double jaw) {
     return p;
 }
 
-void PaintPortrait(QImage& img, const Person& who, const Look& l) {
+void PaintPortrait(QImage& img, const Look& l) {
     const double W = img.width(), H = img.height();
     const double s = W;  // the figure is sized by the width; taller pictures show more backdrop
     QPainter p(&img);
@@ -162,25 +162,25 @@ void PaintPortrait(QImage& img, const Person& who, const Look& l) {
     const double fw = l.faceW * s, fh = l.faceH * s;
 
     // Long hair falls behind the shoulders.
-    if (l.hair_style == Hair::Long || l.hair_style == Hair::Curly) {
+    if (l.hairStyle == Hair::Long || l.hairStyle == Hair::Curly) {
         p.setBrush(l.hair);
         QPainterPath back;
-        const double reach = l.hair_style == Hair::Long ? s * 0.34 : s * 0.18;
+        const double reach = l.hairStyle == Hair::Long ? s * 0.34 : s * 0.18;
         back.addRoundedRect(QRectF(head.x() - fw * 1.3, head.y() - fh * 1.1, fw * 2.6, fh * 1.1 + reach), fw * 0.9, fw * 0.9);
         p.drawPath(back);
-        if (l.hair_style == Hair::Curly) {
+        if (l.hairStyle == Hair::Curly) {
             for (int i = 0; i < 14; ++i) {
                 const double a = M_PI * (0.95 + i / 13.0 * 1.1);
                 p.drawEllipse(head + QPointF(std::cos(a) * fw * 1.25, std::sin(a) * fh * 1.05 + fh * 0.2), fw * 0.32, fw * 0.32);
             }
         }
     }
-    if (l.hair_style == Hair::Bob || l.hair_style == Hair::Fringe) {
+    if (l.hairStyle == Hair::Bob || l.hairStyle == Hair::Fringe) {
         p.setBrush(l.hair);
-        const double down = l.hair_style == Hair::Bob ? fh * 0.75 : fh * 1.6;
+        const double down = l.hairStyle == Hair::Bob ? fh * 0.75 : fh * 1.6;
         p.drawRoundedRect(QRectF(head.x() - fw * 1.22, head.y() - fh * 0.95, fw * 2.44, fh * 0.95 + down), fw * 0.55, fw * 0.55);
     }
-    if (l.hair_style == Hair::Ponytail) {
+    if (l.hairStyle == Hair::Ponytail) {
         p.setBrush(l.hair);
         p.drawEllipse(QPointF(head.x() + fw * 1.05, head.y() + fh * 0.1), fw * 0.35, fh * 0.75);
     }
@@ -323,17 +323,17 @@ void PaintPortrait(QImage& img, const Person& who, const Look& l) {
     // Hair on top of the head.
     p.setBrush(l.hair);
     const QRectF crown(head.x() - fw * 1.08, head.y() - fh * 1.12, fw * 2.16, fh * 1.35);
-    switch (l.hair_style) {
+    switch (l.hairStyle) {
     case Hair::Short:
     case Hair::Receding:
     case Hair::Buzz: {
         QPainterPath cap;
         cap.moveTo(head.x() - fw * 1.02, head.y() - fh * 0.05);
         cap.cubicTo(head.x() - fw * 1.15, head.y() - fh * 1.35, head.x() + fw * 1.15, head.y() - fh * 1.35, head.x() + fw * 1.02, head.y() - fh * 0.05);
-        const double line = l.hair_style == Hair::Receding ? 0.55 : l.hair_style == Hair::Buzz ? 0.62 : 0.42;
+        const double line = l.hairStyle == Hair::Receding ? 0.55 : l.hairStyle == Hair::Buzz ? 0.62 : 0.42;
         cap.cubicTo(head.x() + fw * 0.9, head.y() - fh * line, head.x() + fw * 0.5, head.y() - fh * (line + 0.15), head.x(), head.y() - fh * (line + 0.12));
         cap.cubicTo(head.x() - fw * 0.5, head.y() - fh * (line + 0.15), head.x() - fw * 0.9, head.y() - fh * line, head.x() - fw * 1.02, head.y() - fh * 0.05);
-        if (l.hair_style == Hair::Buzz) p.setBrush(QColor(l.hair.red(), l.hair.green(), l.hair.blue(), 200));
+        if (l.hairStyle == Hair::Buzz) p.setBrush(QColor(l.hair.red(), l.hair.green(), l.hair.blue(), 200));
         p.drawPath(cap);
         break;
     }
@@ -344,10 +344,10 @@ void PaintPortrait(QImage& img, const Person& who, const Look& l) {
         QPainterPath top;
         top.moveTo(head.x() - fw * 1.04, head.y() + fh * 0.05);
         top.cubicTo(head.x() - fw * 1.2, head.y() - fh * 1.45, head.x() + fw * 1.2, head.y() - fh * 1.45, head.x() + fw * 1.04, head.y() + fh * 0.05);
-        if (l.hair_style == Hair::SidePart) {  // a sweep from a parting on the left
+        if (l.hairStyle == Hair::SidePart) {  // a sweep from a parting on the left
             top.cubicTo(head.x() + fw * 0.95, head.y() - fh * 0.45, head.x() + fw * 0.2, head.y() - fh * 0.4, head.x() - fw * 0.45, head.y() - fh * 0.78);
             top.cubicTo(head.x() - fw * 0.6, head.y() - fh * 0.5, head.x() - fw * 0.95, head.y() - fh * 0.4, head.x() - fw * 1.04, head.y() + fh * 0.05);
-        } else if (l.hair_style == Hair::Fringe || l.hair_style == Hair::Bob) {  // straight bangs
+        } else if (l.hairStyle == Hair::Fringe || l.hairStyle == Hair::Bob) {  // straight bangs
             top.lineTo(head.x() + fw * 0.95, head.y() - fh * 0.42);
             top.lineTo(head.x() - fw * 0.95, head.y() - fh * 0.42);
             top.closeSubpath();
@@ -363,9 +363,9 @@ void PaintPortrait(QImage& img, const Person& who, const Look& l) {
     case Hair::Bun:
     case Hair::Ponytail:
     case Hair::Curly: {
-        if (l.hair_style == Hair::Bun) p.drawEllipse(QPointF(head.x(), head.y() - fh * 1.22), fw * 0.42, fw * 0.38);
+        if (l.hairStyle == Hair::Bun) p.drawEllipse(QPointF(head.x(), head.y() - fh * 1.22), fw * 0.42, fw * 0.38);
         QPainterPath top;
-        top.moveTo(head.x() - fw * 1.1, head.y() + fh * (l.hair_style == Hair::Long || l.hair_style == Hair::Curly ? 0.6 : 0.1));
+        top.moveTo(head.x() - fw * 1.1, head.y() + fh * (l.hairStyle == Hair::Long || l.hairStyle == Hair::Curly ? 0.6 : 0.1));
         top.cubicTo(head.x() - fw * 1.25, head.y() - fh * 1.45, head.x() + fw * 1.25, head.y() - fh * 1.45, head.x() + fw * 1.1, head.y() + fh * 0.6);
         // A parting: the hair frames the forehead from both sides.
         top.cubicTo(head.x() + fw * 0.9, head.y() - fh * 0.2, head.x() + fw * 0.5, head.y() - fh * 0.6, head.x() + fw * 0.1, head.y() - fh * 0.72);
@@ -378,7 +378,7 @@ void PaintPortrait(QImage& img, const Person& who, const Look& l) {
     // A highlight gives the hair some shine.
     p.setPen(QPen(QColor(hairShade.red(), hairShade.green(), hairShade.blue(), 110), s * 0.012, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    if (l.hair_style != Hair::Buzz)
+    if (l.hairStyle != Hair::Buzz)
         p.drawArc(QRectF(crown.x() + fw * 0.35, crown.y() + fh * 0.16, crown.width() * 0.5, crown.height() * 0.5), 100 * 16, 50 * 16);
     p.setPen(Qt::NoPen);
 
@@ -439,7 +439,6 @@ void PaintPortrait(QImage& img, const Person& who, const Look& l) {
         p.drawLine(QPointF(head.x() - eyeX - gw, eyeY - gh * 0.3), QPointF(head.x() - fw * 0.98, eyeY - gh * 0.5));
         p.drawLine(QPointF(head.x() + eyeX + gw, eyeY - gh * 0.3), QPointF(head.x() + fw * 0.98, eyeY - gh * 0.5));
     }
-    (void)who;
 }
 
 bool Write(const QImage& image, const QString& path, const char* format, int quality) {
@@ -478,7 +477,7 @@ int main(int argc, char** argv) {
         look.flat = png;
         // Mostly square, every fifth a portrait 4:5, like a phone's crop.
         QImage img(300, index % 5 == 3 ? 375 : 300, QImage::Format_RGB32);
-        PaintPortrait(img, who, look);
+        PaintPortrait(img, look);
         const QString path = folder + u'/' + QString::fromUtf8(who.name) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
         ok = (png ? Write(img, path, "png", -1)
                   : Write(img, path, "jpg", 85)) && ok;
