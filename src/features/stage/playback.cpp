@@ -211,10 +211,6 @@ struct Block {
     int digits = 1;
 };
 
-QString PhotoOrText(const ParticipantEntry& e, bool photoList) {
-    return photoList ? PhotoNameOf(e) : EntryText(e);
-}
-
 PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions& o,
                    const std::vector<Block>& blocks, int sampleDigits) {
     const MainScreenSettings& s = app.mainScreen;
@@ -255,7 +251,7 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
     if (longest.isEmpty()) {
         for (const Block& b : blocks)
             for (const ParticipantEntry* e : b.entries)
-                if (const QString t = PhotoOrText(*e, photoList); t.size() > longest.size())
+                if (const QString t = EntryText(*e); t.size() > longest.size())
                     longest = t;
     }
     sample += longest;
@@ -306,7 +302,7 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
             item.text = b.heading;
         } else {
             const ParticipantEntry& e = *b.entries[size_t(gi.index)];
-            item.text = PhotoOrText(e, photoList);
+            item.text = EntryText(e);
             item.textHash = e.textHash;
             item.photoFile = FixedText(e.photoFile);
             if (o.sequenceShown)

@@ -1,7 +1,6 @@
 #include "features/stage/roll_layout.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -210,8 +209,6 @@ static const Picture* PhotoFor(const ParticipantEntry& e, const RollPictures& pi
     return pics.placeholderPhoto;
 }
 
-QString PhotoNameOf(const ParticipantEntry& e) { return QFileInfo(FixedText(e.photoFile)).completeBaseName(); }
-
 std::unique_ptr<PhotoCell> RenderPhotoCell(const ParticipantEntry& e, const RollPictures& pics,
                                            const MainScreenSettings& s, QSize cell, int photoSize) {
     std::unique_ptr<Picture> loaded;
@@ -297,7 +294,8 @@ void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, c
                 QRect strip = L.geometry.strips[size_t(k)].translated(origin);
                 const int border = photo ? photo->border : 0;
                 strip.setTop(strip.top() + border / 2 + 1 + int(std::lround(0.1 * strip.height())));
-                DrawName(painter, L, SlotText(s, PhotoNameOf(e), numbers[size_t(k)], L.digits, true),
+                // The entry's name, as the font was fitted to; never the file name.
+                DrawName(painter, L, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, true),
                          strip.translated(0, -photoLift), cellAlign);
             }
         } else {

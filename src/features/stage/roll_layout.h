@@ -101,8 +101,6 @@ struct RollPictures {
     PhotoCache* cache = nullptr;
 };
 
-// The name a photo participant shows under its photo.
-QString PhotoNameOf(const ParticipantEntry& e);
 // A participant's photo rendered for a cell of that size (fitted or
 // stretched, rounded, bordered) by the main screen's photo settings; the
 // placeholder photo when the file cannot be read, nullptr without one.

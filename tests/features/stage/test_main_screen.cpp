@@ -29,6 +29,7 @@ private slots:
     void lastCandidateBlinks();
     void privacyMaskOnlyOnStage();
     void unreadablePhotoShowsPlaceholder();
+    void photoCaptionIsTheEntryName();
     void photoCacheBudget();
     void rollingFontWithoutMeasuredLine();
     void columnAlignedListsRollInFixedPitch_data();
@@ -392,6 +393,34 @@ void TestMainScreen::unreadablePhotoShowsPlaceholder() {
     QCOMPARE(centre.hsvHue() / 10, SamplePortrait(0).pixelColor(30, 40).hsvHue() / 10);
 }
 
+// Under a photo stands the participant's name, the line the font was fitted
+// to; the photo's file name ("张三.jpg" of "张三.jpg.lx") would be wider.
+void TestMainScreen::photoCaptionIsTheEntryName() {
+    StageFixture f(QSize(1366, 768));
+    Application& app = f.app();
+    app.listSettings.photoMode = 1;
+    app.listSettings.lineWidthRatio = 0.75;
+    QDir().mkpath(app.paths.photos);
+    for (const QString& file : {"张三.jpg.lx", "x.png.lx"})
+        QVERIFY(SamplePortrait(0).save(app.paths.photos + "/" + file, "JPG"));
+    f.SetNames({"张三", "李四"});
+    f.Roll(1, false);
+    const RollGeometry* g = nullptr;
+    auto strip = [&](const QString& text, const QString& file) {
+        app.draw.batch[0] = MakeEntry(text);
+        SetFixedText(app.draw.batch[0].photoFile, file);
+        f.screen.DiscardRollLayout();
+        f.screen.RebuildAll(app);
+        g = &f.screen.rollLayout().geometry;
+        return f.screen.dynamicLayer().copy(g->strips[0].translated(Area(app, kAreaRolling).topLeft()));
+    };
+    const QImage named = strip("张三", "张三.jpg.lx");
+    QVERIFY(Differs(named, f.screen.staticLayer().copy(g->strips[0].translated(Area(app, kAreaRolling).topLeft())),
+                    named.rect()));
+    QCOMPARE(strip("张三", "x.png.lx"), named);
+    QVERIFY(strip("李四", "张三.jpg.lx") != named);
+}
+
 void TestMainScreen::photoCacheBudget() {
     std::vector<ParticipantEntry> people;
     for (const QString& n : SampleNames(20)) {
@@ -512,20 +541,37 @@ void TestMainScreen::snapshots() {
         app.draw.winners.clear();
         app.listSettings.columnCount = 0;
     }
-    // Photos with their names.
+    // Photos with their names: the shipped demonstration photos, laid out as
+    // an import leaves them (张伟.jpg as 张伟.jpg.lx, the entry's text 张伟).
     app.listSettings.photoMode = 1;
-    app.listSettings.lineWidthRatio = 0.75;
+    app.listSettings.photoSize = 300;
     QDir().mkpath(app.paths.photos);
-    QStringList names = SampleNames(12);
-    for (int i = 0; i < names.size(); ++i) {
-        names[i] += ".jpg";
-        QVERIFY(SamplePortrait(i).save(app.paths.photos + "/" + names[i]));
+    const QDir demo(qEnvironmentVariable("LOTIX_SOURCE_DIR") + "/dist/Lotix_8x_res/演示照片");
+    const QFileInfoList photos = demo.entryInfoList(QDir::Files, QDir::Name);
+    QVERIFY(photos.size() >= 40);
+    QStringList people;
+    double across = 0, down = 0;
+    for (const QFileInfo& photo : photos) {
+        QVERIFY(QFile::copy(photo.filePath(), app.paths.photos + "/" + photo.fileName() + ".lx"));
+        people << photo.completeBaseName();
+        const QSize size = QImage(photo.filePath()).size();
+        if (size.width() < size.height()) {
+            down += std::min(2.0, double(size.height()) / size.width());
+            across += 1;
+        } else {
+            across += std::min(2.0, double(size.width()) / size.height());
+            down += 1;
+        }
     }
-    f.SetNames(SampleNames(12));
-    for (int i = 0; i < names.size(); ++i) SetFixedText(app.participants[size_t(i)].photoFile, names[i]);
+    app.listSettings.lineWidthRatio = across / down;
+    f.SetNames(people);
+    for (int i = 0; i < photos.size(); ++i)
+        SetFixedText(app.participants[size_t(i)].photoFile, photos[i].fileName() + ".lx");
     f.screen.photoCache().Prepare(app.participants, app.listSettings.photoSize);
     f.Roll(1);
     shot("09_photo_1", true);
+    f.Roll(int(photos.size()));
+    shot("09_photos_rolling_all", true);
     f.Roll(12, false);
     f.Stop();
     app.mainScreen.sequenceShown = 1;

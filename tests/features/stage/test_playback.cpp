@@ -358,16 +358,24 @@ private slots:
     void participantsPage_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<bool>("sequence");
-        QTest::newRow("caption, numbered") << 0 << true;
-        QTest::newRow("no caption, numbered") << 1 << true;
-        QTest::newRow("caption, no numbers") << 0 << false;
+        QTest::addColumn<bool>("photos");
+        QTest::newRow("caption, numbered") << 0 << true << false;
+        QTest::newRow("no caption, numbered") << 1 << true << false;
+        QTest::newRow("caption, no numbers") << 0 << false << false;
+        // A photo shows its participant's name, not its file name.
+        QTest::newRow("photos") << 0 << true << true;
     }
     void participantsPage() {
         QFETCH(int, style);
         QFETCH(bool, sequence);
+        QFETCH(bool, photos);
         TempProgram program;
         Application& app = program.app();
-        for (int i = 0; i < 150; ++i) app.participants.push_back(MakeEntry(QStringLiteral("参选者%1").arg(i)));
+        app.listSettings.photoMode = photos;
+        for (int i = 0; i < 150; ++i) {
+            app.participants.push_back(MakeEntry(QStringLiteral("参选者%1").arg(i)));
+            if (photos) SetFixedText(app.participants.back().photoFile, QStringLiteral("参选者%1.jpg.lx").arg(i));
+        }
         app.playParticipantsScreen.headingStyle = style;
         app.playParticipantsScreen.sequenceShown = sequence;
         const PlayList L = BuildParticipantsPage(app, QRect(130, 176, 1105, 526));
