@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -145,7 +146,8 @@ private slots:
             Press(d, IDOK);
         });
         script.on("dialog260", [](QDialog* d) {
-            QCOMPARE(ControlById<QListWidget>(d, kPickerAvailable)->count(), 5);  // Name(8) is listed now
+            QCOMPARE(Texts(ControlById<QListWidget>(d, kPickerAvailable)),  // Name(8) is listed now
+                     (QStringList{Name(0), Name(4), Name(5), Name(6), Name(7), Name(9)}));
             Press(d, IDOK);  // nothing chosen: refused
             QVERIFY(d->isVisible());
             Press(d, IDCANCEL);
