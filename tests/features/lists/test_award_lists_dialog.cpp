@@ -55,7 +55,7 @@ void Select(QDialog* d, int viewId, std::initializer_list<int> rows) {
 }
 
 // In dialog 260: selects these rows of the left list, adds them, presses OK.
-std::function<void(QDialog*)> PickRows(std::initializer_list<int> rows) {
+std::function<void(QDialog*)> PickRows(QList<int> rows) {
     return [rows](QDialog* d) {
         auto* left = ControlById<QListWidget>(d, kPickerAvailable);
         for (int r : rows) left->item(r)->setSelected(true);
