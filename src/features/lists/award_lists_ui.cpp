@@ -136,9 +136,11 @@ AwardListsDialog::AwardListsDialog(QWidget* owner, std::vector<Award>& workingAw
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->horizontalHeader()->setSectionsClickable(true);
-        view->horizontalHeader()->setStretchLastSection(true);
+        // The name takes what is left, so order and factor stay in view.
+        view->horizontalHeader()->setStretchLastSection(false);
+        view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         view->setColumnWidth(0, 44);
-        view->setColumnWidth(1, twoColumns ? 110 : 150);
+        if (twoColumns) view->setColumnWidth(2, 72);
         view->setMinimumSize(230, 300);
         view->viewport()->installEventFilter(this);
         views_[static_cast<int>(kind)] = view;
