@@ -58,6 +58,9 @@ private slots:
         row("people Ctrl+J nothing", people, false, Qt::Key_J, kCtrl, 0);
         row("people Ctrl+P nothing", people, false, Qt::Key_P, kCtrl, 0);
         row("people Ctrl+G unlocks", people, false, Qt::Key_G, kCtrl, kCmdUnlock);
+        row("winners Ctrl+Alt+C clears", winners, false, Qt::Key_C, kCtrl | kAlt, kCmdClearAwardLists);
+        row("people Ctrl+Alt+C clears", people, false, Qt::Key_C, kCtrl | kAlt, kCmdClearAwardLists);
+        row("edit Ctrl+Alt+C clears", main, true, Qt::Key_C, kCtrl | kAlt, kCmdClearAwardLists);
         row("edit Ctrl+S saves", main, true, Qt::Key_S, kCtrl, kCmdEditSave);
         row("edit winners Ctrl+S saves", winners, true, Qt::Key_S, kCtrl, kCmdEditSave);
         row("edit Esc nothing", main, true, Qt::Key_Escape, kNone, 0);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -230,10 +232,30 @@ private slots:
 
     void clearAwardListsKeySaves() {
         MessageResponder messages;
-        App().awards[0].whiteList.push_back(MakeEntry(Name(1)));
+        Application& app = App();
+        QVERIFY(SaveCoreData(nullptr, app.listSettings, app.participants, app.awards, app.draw, kSaveAwards));
+        // A save renames a fresh file over the old one: a new inode.
+        auto inode = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(app.paths.coreFile).constData(), &st) == 0 ? st.st_ino : 0;
+        };
+        const auto before = inode();
+        QVERIFY(before != 0);
         SendKey(stage_.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
-        QVERIFY(App().awards[0].whiteList.empty());
-        QVERIFY(ReadDisk().awards[0].whiteList.empty());
+        QCOMPARE(inode(), before);  // nothing to clear: nothing written
+
+        app.awards[0].whiteList.push_back(MakeEntry(Name(1)));
+        app.awards[1].chanceList.push_back(MakeEntry(Name(2)));
+        app.awards[1].whiteOnly = 1;
+        QVERIFY(SaveCoreData(nullptr, app.listSettings, app.participants, app.awards, app.draw, kSaveAwards));
+        QVERIFY(!ReadDisk().awards[0].whiteList.empty());
+        SendKey(stage_.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(app.awards[0].whiteList.empty());
+        const CoreData disk = ReadDisk();
+        QVERIFY(disk.awards[0].whiteList.empty());
+        QVERIFY(disk.awards[1].chanceList.empty());
+        QCOMPARE(disk.awards[1].whiteOnly, 0);
+        QCOMPARE(messages.count(), 0);
     }
 
     // The menus carry their texts; items for work not built yet are there, disabled.

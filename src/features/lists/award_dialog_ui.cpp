@@ -35,6 +35,7 @@
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
+#include "features/lists/award_lists_ui.h"
 #include "features/lists/award_rules.h"
 #include "features/lists/award_workbook_ui.h"
 #include "features/lists/folder_listing.h"
@@ -406,6 +407,9 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     QPushButton* exportButton = add(2293, QStringLiteral("导出"));
     QPushButton* advanced = add(2163, QStringLiteral("高级"));
     side->addSpacing(8);
+    QPushButton* lists = add(kAwardListsButton, QStringLiteral("白几黑(BJH)…"));
+    lists->setToolTip(QStringLiteral("选中奖项的白名单、黑名单、提高几率名单 (只作记录，抽奖始终完全随机)"));
+    side->addSpacing(8);
     QPushButton* midAdd = add(2020, QStringLiteral("中途加奖项"));
     QPushButton* layoutButton = add(2021, QStringLiteral("改列数、字号"));
     QPushButton* midOther = add(1865, QStringLiteral("中途其它修改"));
@@ -448,6 +452,7 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     connect(clear, &QPushButton::clicked, this, &AwardSettingsDialog::ClearAll);
     connect(import, &QPushButton::clicked, this, &AwardSettingsDialog::Import);
     connect(exportButton, &QPushButton::clicked, this, [this] { ExportAwards(this, awards_); });
+    connect(lists, &QPushButton::clicked, this, &AwardSettingsDialog::EditLists);
     connect(midAdd, &QPushButton::clicked, this, &AwardSettingsDialog::AddMidEvent);
     connect(layoutButton, &QPushButton::clicked, this, &AwardSettingsDialog::ChangeLayout);
     connect(midOther, &QPushButton::clicked, this, [this] {
@@ -675,6 +680,17 @@ void AwardSettingsDialog::ChangeLayout() {
     SetChanged();
     Refill({rows.front()});
     Inform(this, QStringLiteral("已修改，按 {保 存} 后生效。"));
+}
+
+void AwardSettingsDialog::EditLists() {
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty()) {
+        Inform(this, QStringLiteral("请先选中一个奖项。"));
+        return;
+    }
+    // A change written back is part of the working list like any other edit:
+    // it reaches the file through Save.
+    if (ShowListEditor(this, awards_, rows.front())) SetChanged();
 }
 
 void AwardSettingsDialog::Save() {

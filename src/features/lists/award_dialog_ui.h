@@ -29,6 +29,7 @@ enum AwardListControl : int {
     kAwardAddPictureButton = 1961,
     kAwardMidEventAddButton = 2020,
     kAwardLayoutButton = 2021,
+    kAwardListsButton = 2427,  // opens dialog 427 on the selected award
 };
 
 // The file chooser of "添加" (tests replace it; empty = the system dialog).
@@ -98,6 +99,7 @@ public:
     void Import();
     void AddMidEvent();
     void ChangeLayout();
+    void EditLists();
     void Save();
     void reject() override;
 

@@ -18,6 +18,7 @@
 #include "engine/anti_mis_press_ui.h"
 #include "engine/draw_dialogs_ui.h"
 #include "features/lists/award_dialog_ui.h"
+#include "features/lists/award_lists_ui.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
@@ -147,6 +148,16 @@ QList<std::pair<const char*, Opener>> Openers() {
         {"add award midway 391",
          [] { CheckShown<AwardEditDialog>(nullptr, AwardEditDialog::MidEvent, App().awards, -1); }},
         {"columns and size 393", [] { CheckShown<AwardLayoutDialog>(nullptr, App().awards[0]); }},
+        {"award lists 427", [] { CheckShown<AwardListsDialog>(nullptr, App().awards, 0); }},
+        {"list picker 260", [] { CheckShown<BjhPickerDialog>(nullptr, App().participants); }},
+        {"winning order 220",
+         [] {
+             const EntryList white{MakeEntry(QStringLiteral("张三"))};
+             CheckShown<WinOrderDialog>(nullptr, white, 0);
+         }},
+        {"chance factor 279", [] { CheckShown<ChanceFactorDialog>(nullptr, 2); }},
+        {"list tutorial 251", [] { CheckModal("dialog251", [] { ShowBjhTutorial(nullptr); }); }},
+        {"quick pick 379", [] { CheckModal("dialog379", [] { ShowQuickPickHelp(nullptr); }); }},
         {"participants 290", [] { CheckShown<ParticipantDialog>(nullptr); }},
         {"text import 136", [] { CheckShown<TextImportDialog>(nullptr, settings, entries, false); }},
         {"text import midway 399", [] { CheckShown<TextImportDialog>(nullptr, settings, entries, true); }},

@@ -11,6 +11,7 @@
 
 #include "model/application.h"
 #include "features/lists/award_dialog_ui.h"
+#include "features/lists/award_lists_ui.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/text_import.h"
@@ -87,6 +88,26 @@ private slots:
         app.awards[4].fontSize = 36;
         AwardSettingsDialog dialog(nullptr);
         Snapshot(&dialog, "dialog130");
+    }
+
+    void awardLists() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Application& app = program.app();
+        app.awards = {MakeAward("特等奖", 1, 1, "笔记本电脑", "")};
+        auto entry = [](const char* text, int order, int factor) {
+            ParticipantEntry e = MakeEntry(QString::fromUtf8(text));
+            e.winOrder = order;
+            e.chanceFactor = factor;
+            return e;
+        };
+        Award& a = app.awards[0];
+        a.whiteList = {entry("张三", 1, 0), entry("欧阳晓明", 0, 0), entry("李四", 2, 0)};
+        a.blackList = {entry("王五", 0, 0), entry("赵六", 0, 0)};
+        a.chanceList = {entry("钱七", 0, 2), entry("孙八", 0, 5), entry("周九", 0, 30), entry("吴十", 0, 2)};
+        std::vector<Award> working = app.awards;
+        AwardListsDialog dialog(nullptr, working, 0);
+        Snapshot(&dialog, "dialog427");
     }
 
     void participantList() {
