@@ -9,7 +9,9 @@
 #include <cstring>
 #include <iterator>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include "platform/messages.h"
 #include "platform/open_external_ui.h"
 #include "platform/paste_filter_ui.h"
+#include "platform/permissions.h"
 #include "platform/single_instance.h"
 #include "platform/toolkit_language_ui.h"
 #include "engine/stage_hooks.h"
@@ -178,6 +181,36 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
     return rc;
 }
 
+QString UnwritableDataFolder(const QString& programFolder) {
+    const ProgramPaths paths = BuildPaths(programFolder);
+    auto writable = [](const QString& folder) {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::access(native.constData(), W_OK | X_OK) == 0) return true;
+        RepairAccess(folder);  // our own folder with its bits taken away
+        return ::access(native.constData(), W_OK | X_OK) == 0;
+    };
+    for (const QString& folder : {paths.data, paths.core}) {
+        if (!QFileInfo(folder).isDir()) {
+            // Made on the first save, in the folder above.
+            const QString parent = folder == paths.data ? paths.programFolder : QString();
+            if (!parent.isEmpty() && !writable(parent)) return parent;
+            break;
+        }
+        if (!writable(folder)) return folder;
+    }
+    return {};
+}
+
+QString ReadOnlyInstallText(const QString& folder) {
+    const QString user = qEnvironmentVariable("USER", QStringLiteral("用户名"));
+    return QStringLiteral("无法写入数据文件夹：\n%1\n\n"
+                          "本软件把名单、奖项和抽奖结果保存在自己的文件夹中，当前用户没有写入权限，"
+                          "抽奖结果将无法保存，软件即将关闭。\n\n"
+                          "您可：\n1. 请管理员把该文件夹交给您使用：\n    sudo chown -R %2 \"%1\"\n"
+                          "2. 或把整个软件文件夹复制到您有写入权限的位置后再运行")
+        .arg(QDir::toNativeSeparators(folder), user);
+}
+
 QString AlreadyRunningText() {
     return QStringLiteral("Lotix抽奖软件已经在运行中。\n\n请在任务栏中找到它，不要重复打开。");
 }
@@ -236,6 +269,13 @@ bool StartUp() {
     InstallDrawDialogs();
     SetWinnersPrintHandler(&ShowPrintDialog);
     SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
+
+    // Nothing could be saved: every stop of a draw would be undone.
+    if (const QString folder = UnwritableDataFolder(app.paths.programFolder); !folder.isEmpty()) {
+        ShowMessage(g_loadingWindow, ReadOnlyInstallText(folder), app.title,
+                    MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+        return false;
+    }
 
     // The last run ended in a fatal signal: its message, once.
     if (const std::optional<unsigned> code = TakeCrashMarker(CrashMarkerPath(app.paths.data)))

@@ -60,6 +60,14 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp);
 // The guard's answer to an uncaught exception: message, ShutDown, loop ends.
 void ReportException();
 
+// The data live beside the executable, so a program folder installed for
+// another user (root's /opt) cannot keep them. The folder the program cannot
+// write to (the data folder, or the program folder while there is none yet),
+// or empty when all is well.
+QString UnwritableDataFolder(const QString& programFolder);
+// What the operator is told before the program ends.
+QString ReadOnlyInstallText(const QString& folder);
+
 // Texts of the start-up.
 QString AlreadyRunningText();
 QString AlreadyRunningCaption();
