@@ -10,7 +10,7 @@
 #include "model/application.h"
 #include "platform/error_codes.h"
 #include "platform/messages.h"
-#include "shell/startup_ui.h"
+#include "shell/crash_marker.h"
 
 namespace {
 constexpr unsigned kLauncherFlags = MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "shell/crash_marker.h"
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,20 +30,11 @@ bool StartUp();
 // The orderly end: called on close and by the crash guard. Safe to call twice.
 void ShutDown();
 
-// The crash message for a code (a signal number mapped to the exception code
-// Windows would report, or the code of an uncaught exception).
-QString CrashMessage(unsigned code);
 // Exception code for a fatal signal.
 unsigned CrashCodeForSignal(int signal);
 // The code Windows gives an uncaught C++ exception.
 constexpr unsigned kCppExceptionCode = 0xE06D7363u;
 
-// After a fatal signal the handler leaves the code in this small file beside
-// the data (it writes nothing else), and the next start shows the message.
-QString CrashMarkerPath(const QString& dataFolder);
-// Reads and removes the marker: the code of the last run's crash, if any
-// (0 when the file is there but unreadable).
-std::optional<unsigned> TakeCrashMarker(const QString& path);
 
 // QApplication whose event delivery runs under the crash guard: an uncaught
 // exception shows the crash message and shuts the program down.

@@ -10,7 +10,7 @@
 #include "launcher/launcher.h"
 #include "model/application.h"
 #include "platform/messages.h"
-#include "shell/startup_ui.h"
+#include "shell/crash_marker.h"
 #include "support/message_responder.h"
 
 namespace {
