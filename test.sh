@@ -14,6 +14,10 @@ trap './tools/sound_server.sh stop' EXIT
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j2 "$@")
 
+# The Debian package, installed into a temporary root and started from there.
+(cd build && cpack -G DEB >/dev/null)
+bash tests/package/test_installed_package.sh "$(ls -t build/lotix_*.deb | head -1)"
+
 # A short fuzzing smoke of every loader that reads outside input (clang build
 # into build-fuzz/); LOTIX_FUZZ_SECONDS=0 skips it.
 seconds=${LOTIX_FUZZ_SECONDS:-30}

@@ -12,6 +12,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
   python3-openpyxl  # an independent reader of the workbooks we write
+  dpkg-dev desktop-file-utils  # the package: its library dependencies, its menu entry checked
   clang libclang-rt-14-dev llvm  # the loaders' fuzzers: libFuzzer runtime, symbolized reports
 )
 

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <iterator>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include "platform/messages.h"
 #include "platform/open_external_ui.h"
 #include "platform/paste_filter_ui.h"
+#include "platform/permissions.h"
 #include "platform/single_instance.h"
 #include "platform/toolkit_language_ui.h"
 #include "engine/stage_hooks.h"
@@ -113,22 +116,6 @@ private:
 
 }  // namespace
 
-QString CrashMarkerPath(const QString& dataFolder) {
-    return dataFolder + QStringLiteral("/崩溃代码.txt");
-}
-
-std::optional<unsigned> TakeCrashMarker(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return std::nullopt;
-    QByteArray text;
-    if (file.open(QIODevice::ReadOnly)) text = file.read(64).trimmed();
-    file.close();
-    file.remove();
-    bool ok = false;
-    const unsigned code = text.startsWith("0x") ? text.mid(2).toUInt(&ok, 16) : 0;
-    return ok ? code : 0;
-}
-
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
@@ -178,6 +165,36 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
     return rc;
 }
 
+QString UnwritableDataFolder(const QString& programFolder) {
+    const ProgramPaths paths = BuildPaths(programFolder);
+    auto writable = [](const QString& folder) {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::access(native.constData(), W_OK | X_OK) == 0) return true;
+        RepairAccess(folder);  // our own folder with its bits taken away
+        return ::access(native.constData(), W_OK | X_OK) == 0;
+    };
+    for (const QString& folder : {paths.data, paths.core}) {
+        if (!QFileInfo(folder).isDir()) {
+            // Made on the first save, in the folder above.
+            const QString parent = folder == paths.data ? paths.programFolder : QString();
+            if (!parent.isEmpty() && !writable(parent)) return parent;
+            break;
+        }
+        if (!writable(folder)) return folder;
+    }
+    return {};
+}
+
+QString ReadOnlyInstallText(const QString& folder) {
+    const QString user = qEnvironmentVariable("USER", QStringLiteral("用户名"));
+    return QStringLiteral("无法写入数据文件夹：\n%1\n\n"
+                          "本软件把名单、奖项和抽奖结果保存在自己的文件夹中，当前用户没有写入权限，"
+                          "抽奖结果将无法保存，软件即将关闭。\n\n"
+                          "您可：\n1. 请管理员把该文件夹交给您使用：\n    sudo chown -R %2 \"%1\"\n"
+                          "2. 或把整个软件文件夹复制到您有写入权限的位置后再运行")
+        .arg(QDir::toNativeSeparators(folder), user);
+}
+
 QString AlreadyRunningText() {
     return QStringLiteral("Lotix抽奖软件已经在运行中。\n\n请在任务栏中找到它，不要重复打开。");
 }
@@ -192,13 +209,6 @@ unsigned CrashCodeForSignal(int signal) {
         case SIGABRT: return 0xC0000409u;  // fail-fast
         default: return 0xC0000000u | static_cast<unsigned>(signal);
     }
-}
-
-QString CrashMessage(unsigned code) {
-    return QStringLiteral("软件遇到严重错误，需要关闭。\n\n错误代码：0x%1\n\n已保存的数据不受影响，重新打开软件即可继续。")
-        .arg(code, 8, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QStringLiteral("0X"), QStringLiteral("0x"));
 }
 
 std::vector<StartupLoader> StartupLoaders() {
@@ -236,6 +246,13 @@ bool StartUp() {
     InstallDrawDialogs();
     SetWinnersPrintHandler(&ShowPrintDialog);
     SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
+
+    // Nothing could be saved: every stop of a draw would be undone.
+    if (const QString folder = UnwritableDataFolder(app.paths.programFolder); !folder.isEmpty()) {
+        ShowMessage(g_loadingWindow, ReadOnlyInstallText(folder), app.title,
+                    MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+        return false;
+    }
 
     // The last run ended in a fatal signal: its message, once.
     if (const std::optional<unsigned> code = TakeCrashMarker(CrashMarkerPath(app.paths.data)))

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "shell/crash_marker.h"
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,20 +30,11 @@ bool StartUp();
 // The orderly end: called on close and by the crash guard. Safe to call twice.
 void ShutDown();
 
-// The crash message for a code (a signal number mapped to the exception code
-// Windows would report, or the code of an uncaught exception).
-QString CrashMessage(unsigned code);
 // Exception code for a fatal signal.
 unsigned CrashCodeForSignal(int signal);
 // The code Windows gives an uncaught C++ exception.
 constexpr unsigned kCppExceptionCode = 0xE06D7363u;
 
-// After a fatal signal the handler leaves the code in this small file beside
-// the data (it writes nothing else), and the next start shows the message.
-QString CrashMarkerPath(const QString& dataFolder);
-// Reads and removes the marker: the code of the last run's crash, if any
-// (0 when the file is there but unreadable).
-std::optional<unsigned> TakeCrashMarker(const QString& path);
 
 // QApplication whose event delivery runs under the crash guard: an uncaught
 // exception shows the crash message and shuts the program down.
@@ -59,6 +52,14 @@ constexpr int kExceptionExitCode = 70;  // EX_SOFTWARE
 int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp);
 // The guard's answer to an uncaught exception: message, ShutDown, loop ends.
 void ReportException();
+
+// The data live beside the executable, so a program folder installed for
+// another user (root's /opt) cannot keep them. The folder the program cannot
+// write to (the data folder, or the program folder while there is none yet),
+// or empty when all is well.
+QString UnwritableDataFolder(const QString& programFolder);
+// What the operator is told before the program ends.
+QString ReadOnlyInstallText(const QString& folder);
 
 // Texts of the start-up.
 QString AlreadyRunningText();
