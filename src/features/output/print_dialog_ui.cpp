@@ -380,8 +380,9 @@ void ShowPrintDialog(QWidget* owner, const DrawState& draw) {
 }
 
 bool RunPrintJob(QWidget* owner, QPrinter& printer, const PrintRequest& request, const PrintPlan& plan) {
-    auto* progress = new PrintProgressDialog(owner);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
+    // Lives for the job only: a deferred delete would wait for a loop that a
+    // caller outside the event loop never returns to.
+    auto progress = std::make_unique<PrintProgressDialog>(owner);
     progress->show();
     QPointer<QWidget> stage = qobject_cast<QWidget*>(App().mainWindow);
     if (stage) stage->setEnabled(false);
@@ -414,7 +415,8 @@ bool RunPrintJob(QWidget* owner, QPrinter& printer, const PrintRequest& request,
         }
     }
     if (stage) stage->setEnabled(true);
-    progress->close();
+    progress->hide();
+    progress.reset();
     if (!failure.isEmpty()) ShowWideMessage(owner, kPrintFailed.arg(failure), App().title, MB_ICONWARNING, 260);
     return finished;
 }
