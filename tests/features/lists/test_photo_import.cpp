@@ -144,8 +144,8 @@ private slots:
         const QString pad = QStringLiteral("　　　　  ");
         QTest::newRow("two photos of one person") << QStringList{"张三.jpg", "李四.jpg", "李四.png"} << QStringList{}
                                                   << "导入失败，未导入任何照片" + pad + "\n\n照片重名：\n\"李四.png\"\n " << QStringList{};
-        QTest::newRow("same name in another letter case") << QStringList{"Ann.jpg", "ANN.gif"} << QStringList{}
-                                                          << "照片重名：\n\"ANN.gif\"" << QStringList{};
+        QTest::newRow("same name in another letter case") << QStringList{"Ann.jpg", "ANN.bmp"} << QStringList{}
+                                                          << "照片重名：\n\"ANN.bmp\"" << QStringList{};
         QTest::newRow("trailing space trimmed") << QStringList{"王五 .jpg", "赵六.jpeg"} << QStringList{} << QString()
                                                 << QStringList{"王五", "赵六"};
         QTest::newRow("leading space refused") << QStringList{"张三.jpg", " 王五.jpg"} << QStringList{}
@@ -395,7 +395,7 @@ private slots:
         QTemporaryDir data;
         const QString photos = data.filePath("照片");
         QVERIFY(QDir().mkpath(photos + "/sub"));
-        Save(photos + "/甲.jpg.lx", TwoHalves(20, 20));
+        QVERIFY(TwoHalves(20, 20).save(photos + "/甲.jpg.lx", "JPEG"));
         QVERIFY(QDir().mkpath(data.filePath("照片(Del1)")));  // left by an earlier run
         QString moved;
         QCOMPARE(MovePhotoFolderAway(photos, &moved), 0);
