@@ -539,6 +539,44 @@ private slots:
         QCOMPARE(Texts(app.participants), QStringList{"演示"});
     }
 
+    // Dialog 388 during an event: the stored size, read-only; the photos are appended.
+    void midEventAppendKeepsTheStoredSize() {
+        TempProgram program;
+        Application& app = program.app();
+        QVERIFY(QDir().mkpath(app.paths.photos));
+        QVERIFY(TwoHalves(150, 100).save(app.paths.photos + "/张三.jpg.lx", "JPEG"));
+        app.participants.push_back(PhotoEntry("张三.jpg"));
+        app.listSettings.photoMode = 1;
+        app.listSettings.photoSize = 150;
+        app.listSettings.lineWidthRatio = 0.75;
+        app.eventStarted = 1;
+        QTemporaryDir src;
+        Save(src.filePath("李四.jpg"), TwoHalves(800, 600));
+        MessageResponder messages;
+        messages.answer(IDOK, "已追加 1 条").answer(IDYES, "不保存");
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantMidEventAddButton); })
+            .on("dialog388", [](QDialog* d) {
+                QLineEdit* size = ControlById<QLineEdit>(d, kPhotoSizeField);
+                QCOMPARE(size->text(), QString("150"));
+                QVERIFY(size->isReadOnly());
+                QVERIFY(!d->findChild<QLabel*>(QString::number(kPhotoDemoLink)));
+                Press(d, kPhotoChooseButton);
+            })
+            .onNext<QFileDialog>(Choose(src.path(), {"李四.jpg"}))
+            .on("dialog290", [](QDialog* d) {
+                const auto* list = qobject_cast<ParticipantDialog*>(d);
+                QCOMPARE(Texts(list->entries()), (QStringList{"张三", "李四"}));
+                const double expected = (1.0 + 150.0 / 113.0) / (1.0 / 0.75 + 1.0);
+                QVERIFY(qFuzzyCompare(list->settings().lineWidthRatio, expected));
+                d->reject();
+            });
+        ShowParticipantListDialog(nullptr);
+        QVERIFY(script.finished());
+        QCOMPARE(QImageReader(app.paths.photos + "/李四.jpg.lx").size(), QSize(150, 113));
+        QCOMPARE(app.participants.size(), std::size_t(1));  // not saved
+    }
+
     void clearFailureTexts_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("advice");
