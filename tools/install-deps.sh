@@ -11,6 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev libx11-dev fonts-wqy-microhei fonts-wqy-zenhei
   gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
+  imagemagick  # the photo-import bench compares with convert -thumbnail
   python3-openpyxl  # an independent reader of the workbooks we write
   dpkg-dev desktop-file-utils  # the package: its library dependencies, its menu entry checked
   clang libclang-rt-14-dev llvm  # the loaders' fuzzers: libFuzzer runtime, symbolized reports

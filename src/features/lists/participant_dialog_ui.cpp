@@ -25,8 +25,10 @@
 #include "features/lists/list_export_ui.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_rules.h"
+#include "features/lists/photo_import_ui.h"
 #include "features/lists/text_import_ui.h"
 #include "features/stage/fonts.h"
+#include "features/stage/picture.h"
 
 namespace {
 
@@ -51,7 +53,6 @@ const QString kMidEventOther = QStringLiteral(
     "3. 准备更正后的名单，去掉之前已中奖的人。\n"
     "4. 把各奖项的名额减去已抽取的人数。\n"
     "5. 重新开始抽奖。");
-const QString kPhotoModeMissing = QStringLiteral("照片模式需要照片导入功能，本版本尚未提供。");
 
 constexpr QRgb kSequenceGrey = qRgb(245, 245, 245);
 
@@ -137,8 +138,6 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     photoMode_ = new QRadioButton(QStringLiteral("照片模式"), this);
     photoMode_->setObjectName(QStringLiteral("1690"));
     (settings_.photoMode ? photoMode_ : textMode_)->setChecked(true);
-    photoMode_->setEnabled(false);
-    photoMode_->setToolTip(kPhotoModeMissing);
     connect(textMode_, &QRadioButton::clicked, this, [this] { ModeClicked(false); });
     connect(photoMode_, &QRadioButton::clicked, this, [this] { ModeClicked(true); });
 
@@ -167,8 +166,23 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     photoFrame->setVisible(settings_.photoMode != 0);
     generate->setEnabled(settings_.photoMode == 0);
 
+    // The selected photo, scaled to fit (photo mode only).
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QString::number(kParticipantPreview));
+    preview_->setAccessibleName(QStringLiteral("照片预览"));
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFixedSize(180, 220);
+    preview_->setFrameShape(QFrame::StyledPanel);
+    preview_->setVisible(settings_.photoMode != 0);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowPreview(); });
+
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(preview_);
+    previewColumn->addStretch(1);
+
     auto* body = new QHBoxLayout;
     body->addWidget(view_, 1);
+    body->addLayout(previewColumn);
     body->addLayout(side);
 
     auto* buttons = new QHBoxLayout;
@@ -225,6 +239,25 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
 void ParticipantDialog::Refill() {
     model_->Reset();
     if (!entries_.empty()) view_->selectRow(0);
+    ShowPreview();
+}
+
+void ParticipantDialog::ShowPreview() {
+    const QModelIndex current = view_->currentIndex();
+    if (!settings_.photoMode || !current.isValid() || current.row() >= static_cast<int>(entries_.size())) {
+        preview_->clear();
+        return;
+    }
+    const ParticipantEntry& entry = entries_[static_cast<std::size_t>(current.row())];
+    Picture picture;
+    const int side = std::max(preview_->width(), preview_->height());
+    if (!picture.LoadFile(App().paths.photos + u'/' + FixedText(entry.photoFile), true, side)) {
+        preview_->setText(picture.lastError);
+        preview_->setWordWrap(true);
+        return;
+    }
+    preview_->setPixmap(QPixmap::fromImage(picture.image.scaled(preview_->contentsRect().size(), Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation)));
 }
 
 void ParticipantDialog::SetChanged() {
@@ -247,6 +280,8 @@ void ParticipantDialog::ModeClicked(bool photo) {
     model_->Reset();
     Control(this, 1693)->setEnabled(!photo);
     Control(this, 1694)->setVisible(photo);
+    preview_->setVisible(photo);
+    ShowPreview();
 }
 
 void ParticipantDialog::ListArrived() {
@@ -259,11 +294,9 @@ void ParticipantDialog::Reimport() {
         Inform(this, QStringLiteral("名单不为空。\n\n如需重新导入，请先清空名单。"));
         return;
     }
-    if (settings_.photoMode) {
-        Inform(this, kPhotoModeMissing);
-        return;
-    }
-    if (!ShowTextImportDialog(this, settings_, entries_)) return;
+    const bool ok = settings_.photoMode ? ShowPhotoImportDialog(this, settings_, entries_)
+                                        : ShowTextImportDialog(this, settings_, entries_);
+    if (!ok) return;
     if (entries_.empty()) return;
     ListArrived();
     if (settings_.columnCount > 1)
@@ -330,6 +363,7 @@ void ParticipantDialog::Clear() {
     listChanged_ = false;
     save_->setEnabled(false);
     Refill();
+    if (settings_.photoMode) ClearPhotoFolder(this);
 }
 
 void ParticipantDialog::AddMidEvent() {
@@ -337,13 +371,10 @@ void ParticipantDialog::AddMidEvent() {
         Warn(this, QStringLiteral("名单已达 8 万条，不能再追加。"));
         return;
     }
-    if (settings_.photoMode) {
-        Inform(this, kPhotoModeMissing);
-        return;
-    }
     const std::size_t before = entries_.size();
-    const bool ok = settings_.numberList ? ShowNumberDialog(this, settings_, entries_)
-                                         : ShowTextImportDialog(this, settings_, entries_);
+    const bool ok = settings_.photoMode    ? ShowPhotoImportDialog(this, settings_, entries_)
+                    : settings_.numberList ? ShowNumberDialog(this, settings_, entries_)
+                                           : ShowTextImportDialog(this, settings_, entries_);
     const std::size_t added = entries_.size() - before;
     if (ok && added > 0) {
         addedMidEvent_ = true;
@@ -396,6 +427,8 @@ void ParticipantDialog::reject() {
         !AskYesNo(this, QStringLiteral("名单已修改，还没有保存。\n\n不保存，直接关闭？"), true, true))
         return;
     QDialog::reject();
+    // Photos copied in by an import that was never saved must not stay behind.
+    if (App().participants.empty()) ClearPhotoFolder(this);
 }
 
 void ShowParticipantListDialog(QWidget* owner) {

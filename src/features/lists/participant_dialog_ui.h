@@ -18,6 +18,7 @@ void ShowParticipantListDialog(QWidget* owner);
 enum ParticipantControl : int {
     kParticipantView = 1029,
     kParticipantReimportButton = 1035,
+    kParticipantPreview = 1464,
     kParticipantTextMode = 1689,
     kParticipantPhotoMode = 1690,
     kParticipantClearButton = 1692,
@@ -68,6 +69,7 @@ private:
     void ListArrived();
     void ModeClicked(bool photo);
     void ShowOverlongIfAny();
+    void ShowPreview();  // 1464: the selected entry's photo
     void SetChanged();
 
     ListSettings settings_;
@@ -79,4 +81,5 @@ private:
     QRadioButton* textMode_;
     QRadioButton* photoMode_;
     QPushButton* save_;
+    QLabel* preview_;
 };

@@ -116,7 +116,15 @@ void Picture::Clear() {
     width = height = 0;
 }
 
-bool Picture::LoadFile(const QString& file, bool premultiply) {
+QSize LimitedSize(QSize size, int maxSide) {
+    const int longer = std::max(size.width(), size.height());
+    if (maxSide <= 0 || longer <= maxSide) return size;
+    const double scale = static_cast<double>(maxSide) / longer;
+    return QSize(std::clamp(static_cast<int>(std::lround(size.width() * scale)), 1, maxSide),
+                 std::clamp(static_cast<int>(std::lround(size.height() * scale)), 1, maxSide));
+}
+
+bool Picture::LoadFile(const QString& file, bool premultiply, int fitSide) {
     Clear();
     path = file;
     lastError.clear();
@@ -143,9 +151,20 @@ bool Picture::LoadFile(const QString& file, bool premultiply) {
 
     QImageReader reader(file);
     reader.setAutoTransform(true);
+    // The size before any orientation turn: the decoder scales in the file's
+    // own orientation, and fitting a square does not depend on it.
+    QSize fileSize;
+    if (fitSide > 0 && reader.format() == "jpeg") {
+        fileSize = reader.size();
+        if (fileSize.isValid() && std::max(fileSize.width(), fileSize.height()) > fitSide)
+            reader.setScaledSize(LimitedSize(fileSize, fitSide));
+        else
+            fileSize = QSize();
+    }
     QImage decoded = reader.read();
     if (!decoded.isNull()) {
-        if (decoded.width() < 10 || decoded.height() < 10) return fail(kPictureTooSmall);
+        const QSize original = fileSize.isValid() ? fileSize : decoded.size();
+        if (original.width() < 10 || original.height() < 10) return fail(kPictureTooSmall);
         image = decoded.convertToFormat(premultiply ? QImage::Format_ARGB32_Premultiplied
                                                     : QImage::Format_ARGB32);
         width = image.width();
@@ -177,12 +196,9 @@ bool Picture::LoadResource(BuiltinPicture which) {
 
 void Picture::LimitSize(int maxSide) {
     if (!IsLoaded() || maxSide <= 0) return;
-    const int longer = std::max(width, height);
-    if (longer <= maxSide) return;
-    const double scale = static_cast<double>(maxSide) / longer;
-    const int w = std::clamp(static_cast<int>(std::lround(width * scale)), 1, maxSide);
-    const int h = std::clamp(static_cast<int>(std::lround(height * scale)), 1, maxSide);
-    image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize target = LimitedSize(QSize(width, height), maxSide);
+    if (target == QSize(width, height)) return;
+    image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     width = image.width();
     height = image.height();
 }

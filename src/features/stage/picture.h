@@ -19,6 +19,9 @@ enum class BuiltinPicture {
     PlaceholderPhoto,  // a rolling photo that cannot be read
 };
 
+// The size LimitSize reduces a picture of `size` to (unchanged when it fits).
+QSize LimitedSize(QSize size, int maxSide);
+
 struct Picture {
     QString path;       // source file; empty for a built-in picture
     QImage image;       // 32-bit; premultiplied when asked for
@@ -30,8 +33,11 @@ struct Picture {
     // Frees the pixels and zeroes the size.
     void Clear();
     // Loads a picture file (orientation applied). On failure the picture is
-    // left empty and lastError says why; the caller shows it.
-    bool LoadFile(const QString& file, bool premultiply = true);
+    // left empty and lastError says why; the caller shows it. fitSide > 0:
+    // the caller reduces to that square anyway (LimitSize), so a JPEG may be
+    // decoded straight at the reduced size, which is many times faster for
+    // camera photos; the result is the size LimitSize gives.
+    bool LoadFile(const QString& file, bool premultiply = true, int fitSide = 0);
     // One of the built-in pictures (always premultiplied).
     bool LoadResource(BuiltinPicture which);
     // Scales down (high quality) so the longer side is at most maxSide.

@@ -22,6 +22,7 @@
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
+#include "features/lists/photo_import_ui.h"
 #include "features/lists/text_import_ui.h"
 #include "features/stage/fonts.h"
 #include "platform/hyperlink_ui.h"
@@ -172,6 +173,13 @@ QList<std::pair<const char*, Opener>> Openers() {
          }},
         {"numbers 137", [] { CheckShown<NumberDialog>(nullptr, settings, entries, false); }},
         {"numbers midway 398", [] { CheckShown<NumberDialog>(nullptr, settings, entries, true); }},
+        {"photo import 184", [] { CheckShown<PhotoImportDialog>(nullptr, settings, entries, false); }},
+        {"photo import midway 388", [] { CheckShown<PhotoImportDialog>(nullptr, settings, entries, true); }},
+        {"photo import progress 275",
+         [] {
+             ImportWorker<PhotoImportResult> worker;
+             CheckShown<PhotoProgressDialog>(nullptr, worker, 12);
+         }},
         {"unlucky numbers 256",
          [] {
              NumberDialog numbers(nullptr, settings, entries, false);

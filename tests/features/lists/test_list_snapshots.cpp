@@ -14,6 +14,8 @@
 #include "features/lists/award_lists_ui.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
+#include "features/lists/photo_import.h"
+#include "features/lists/photo_import_ui.h"
 #include "features/lists/text_import.h"
 #include "features/lists/text_import_ui.h"
 #include "features/stage/fonts.h"
@@ -148,6 +150,44 @@ private slots:
         dialog.Generate();
         QCOMPARE(dialog.Lines().size(), 30);
         Snapshot(&dialog, "dialog137");
+    }
+
+    void photoImport() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        ListSettings settings;
+        EntryList entries;
+        PhotoImportDialog dialog(nullptr, settings, entries, false);
+        Snapshot(&dialog, "dialog184");
+    }
+
+    // Photo mode with the first photo in the preview.
+    void participantListPhotos() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Application& app = program.app();
+        QDir().mkpath(app.paths.photos);
+        const QStringList names{"张三", "李四", "王五"};
+        for (int i = 0; i < names.size(); ++i) {
+            QImage face(225, 300, QImage::Format_RGB32);
+            face.fill(QColor::fromHsv(200 + 40 * i, 60, 235));
+            QPainter p(&face);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromHsv(20 + 100 * i, 150, 160));
+            p.drawEllipse(QRect(22, 190, 180, 180));  // shoulders
+            p.setBrush(QColor(240, 200, 170));
+            p.drawEllipse(QRect(62, 70, 100, 124));  // face
+            p.setBrush(QColor(50, 35, 30));
+            p.drawChord(QRect(56, 56, 112, 90), 0, 180 * 16);  // hair
+            p.end();
+            QVERIFY(face.save(app.paths.photos + "/" + names[i] + ".jpg.lx", "JPEG"));
+            app.participants.push_back(PhotoEntry(names[i] + ".jpg"));
+        }
+        app.listSettings.photoMode = 1;
+        ParticipantDialog dialog(nullptr);
+        Snapshot(&dialog, "dialog290_photos");
+        QVERIFY(!ControlById<QLabel>(&dialog, kParticipantPreview)->pixmap().isNull());
     }
 };
 

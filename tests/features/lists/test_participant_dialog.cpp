@@ -83,12 +83,13 @@ private slots:
         TempProgram program;
         Fill(program.app(), {"a"});
         MessageResponder messages;
-        messages.answer(IDOK, "请先清空名单");
+        messages.answer(IDOK, "请先清空名单").answer(IDOK, "请先清空名单");
         ModalScript script;
         script.on("dialog290", [](QDialog* d) {
             auto* photo = ControlById<QRadioButton>(d, kParticipantPhotoMode);
-            QVERIFY(!photo->isEnabled());  // no photo importer yet
-            QVERIFY(!photo->toolTip().isEmpty());
+            photo->click();  // refused with a list: the text mode stays
+            QVERIFY(!photo->isChecked());
+            QVERIFY(ControlById<QRadioButton>(d, kParticipantTextMode)->isChecked());
             QVERIFY(ControlById<QPushButton>(d, kParticipantMidEventAddButton)->isHidden());  // no event: no mid-event add
             ControlById<QRadioButton>(d, kParticipantTextMode)->click();  // the mode it is in: still refused with a list
             QVERIFY(ControlById<QRadioButton>(d, kParticipantTextMode)->isChecked());

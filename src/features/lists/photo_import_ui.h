@@ -1,0 +1,68 @@
+// Dialogs of the photo import: 184 "导入照片" (first import) or 388
+// "中途加名单" (append during an event), and the progress dialog 275 over the
+// import worker.
+#pragma once
+
+#include <QDialog>
+
+#include "model/records.h"
+#include "features/lists/import_worker.h"
+#include "features/lists/photo_import.h"
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+// Fills (or, during an event, appends to) the working list from photo files.
+// True (OK) after a successful import.
+bool ShowPhotoImportDialog(QWidget* owner, ListSettings& settings, EntryList& participants);
+
+// Empties the program's photo folder; a failure is shown over owner.
+void ClearPhotoFolder(QWidget* owner);
+
+// Control ids of dialogs 184 / 388 and 275.
+enum PhotoImportControl : int {
+    kPhotoChooseButton = 1,  // "选照片导入…"
+    kPhotoCancelButton = 2,
+    kPhotoDemoLink = 1966,
+    kPhotoSizeField = 2266,
+    kPhotoHelpSelectAll = 2267,
+    kPhotoHelpSelectSome = 2268,
+    kPhotoHelpSelectRange = 2269,
+    kPhotoProgressText = 2270,
+    kPhotoProgressTimer = 1009,
+};
+
+class PhotoImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    PhotoImportDialog(QWidget* owner, ListSettings& settings, EntryList& participants, bool append);
+
+    void ChooseAndImport();  // "选照片导入…"
+    void ImportDemoPhotos(); // 1966
+
+private:
+    bool ReadSize(int* size);
+    void Import(const QString& folder, const QStringList& names, int size);
+    void NoteRemovableDrive();
+
+    ListSettings& settings_;
+    EntryList& participants_;
+    bool append_;
+    QLineEdit* size_;
+};
+
+// Dialog 275: "导入，正在分析" with photos done / chosen every 250 ms.
+class PhotoProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    PhotoProgressDialog(QWidget* owner, ImportWorker<PhotoImportResult>& worker, int total);
+    void reject() override;  // cancels; the dialog ends when the worker has
+
+private:
+    void Poll();
+    ImportWorker<PhotoImportResult>& worker_;
+    int total_;
+    QLabel* count_;
+    QTimer* timer_;
+};
