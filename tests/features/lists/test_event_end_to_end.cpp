@@ -1,7 +1,14 @@
 // One whole event through the real dialogs and keys: paste a two-column
 // list, define three awards, save, start with Space, draw everything, end
-// the event, then start the program again from its files.
+// the event, then start the program again from its files. And a photo event:
+// the shipped demo photos imported, drawn half-way, the program restarted,
+// the rest drawn. With LOTIX_SNAPSHOT_DIR set the photo stage is written there.
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSet>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +21,8 @@
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/award_rules.h"
 #include "features/lists/participant_dialog_ui.h"
+#include "features/lists/photo_import_ui.h"
+#include "shell/startup_ui.h"
 #include "features/lists/text_import_ui.h"
 #include "support/controls.h"
 #include "support/message_responder.h"
@@ -41,6 +50,44 @@ std::function<void(QDialog*)> FillAward(const QString& name, int quota, int perD
 }
 
 int Drawn(const Application& app) { return CountInList(app.draw.winners, QString()); }
+
+// Winner texts per award, in drawing order.
+QMap<QString, QStringList> WinnersByAward(const Application& app) {
+    QMap<QString, QStringList> byAward;
+    for (const AwardNode& node : app.draw.winners)
+        for (const ParticipantEntry& e : node.entries) byAward[FixedText(node.awardName)] << EntryText(e);
+    return byAward;
+}
+
+// Ends the program's life when the test leaves early, before its Application goes.
+struct ShutDownOnExit {
+    ~ShutDownOnExit() {
+        ShutDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// The whole stage as the audience sees it, kept when snapshots are asked for.
+QImage Shot(QWidget* stage, const QString& name) {
+    const QImage image = stage->grab().toImage();
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        image.save(dir + "/photo_event_" + name + ".png");
+    }
+    return image;
+}
+
+// Rolls, waits for the faces to change, stops: the stop shows a batch.
+void RollAndStop(QWidget* stage, const QString& snapshotPrefix = {}) {
+    SendKey(stage, Qt::Key_Space);
+    QVERIFY(App().rolling);
+    const QImage first = stage->grab().toImage();
+    QTRY_VERIFY(stage->grab().toImage() != first);  // the faces roll
+    if (!snapshotPrefix.isEmpty()) Shot(stage, snapshotPrefix + "_rolling");
+    SendKey(stage, Qt::Key_Space);
+    QVERIFY(!App().rolling);
+    if (!snapshotPrefix.isEmpty()) Shot(stage, snapshotPrefix + "_stopped");
+}
 
 }  // namespace
 
@@ -124,6 +171,133 @@ private slots:
         QCOMPARE(FixedText(restarted.awards[2].name), QString("一等奖"));
         QCOMPARE(restarted.draw.currentAward, -1);
         QVERIFY(!restarted.eventStarted);
+    }
+
+    void photoEventSurvivesARestart() {
+        TempProgram program;
+        Application& app = program.app();
+        const QDir demo(qEnvironmentVariable("LOTIX_SOURCE_DIR") + "/dist/Lotix_8x_res/演示照片");
+        const QStringList shipped = demo.entryList(QDir::Files);
+        QVERIFY2(shipped.size() >= 40, qPrintable(demo.path()));
+        QVERIFY(QDir().mkpath(app.paths.demoPhotos));
+        for (const QString& name : shipped)
+            QVERIFY(QFile::copy(demo.filePath(name), app.paths.demoPhotos + '/' + name));
+
+        MessageResponder messages;  // strict: only the messages scripted here
+        ShutDownOnExit firstLife;
+        QVERIFY(StartUp());
+        QWidget* stage = MainStage();
+        QVERIFY(stage);
+        QVERIFY(QTest::qWaitForWindowExposed(stage));
+        app.antiMisPress.minRollOn = 0;  // the presses follow each other at once
+
+        messages.answer(IDYES, "导入软件自带的演示照片？");
+        {
+            ModalScript script;
+            script.on("dialog290", [](QDialog* d) {
+                      ControlById<QRadioButton>(d, kParticipantPhotoMode)->click();
+                      Press(d, kParticipantReimportButton);
+                  })
+                .on("dialog184", [](QDialog* d) { QTest::mouseClick(ControlById<QLabel>(d, kPhotoDemoLink), Qt::LeftButton); })
+                .on("dialog290", [&shipped](QDialog* d) {
+                    QCOMPARE(ControlById<QTableView>(d, kParticipantView)->model()->rowCount(), int(shipped.size()));
+                    Press(d, IDOK);
+                });
+            SendKey(stage, Qt::Key_M, Qt::ControlModifier);
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(app.listSettings.photoMode, 1);
+        QCOMPARE(int(app.participants.size()), int(shipped.size()));
+        QSet<QString> people;
+        for (const QString& name : shipped) people.insert(QFileInfo(name).completeBaseName());
+        for (const ParticipantEntry& e : app.participants) {
+            QVERIFY2(people.contains(EntryText(e)), qPrintable(EntryText(e)));
+            QVERIFY(QFileInfo(app.paths.photos + '/' + FixedText(e.photoFile)).isFile());
+        }
+        {
+            ModalScript script;
+            script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
+                .on("dialog134", FillAward("二等奖", 6, 3))
+                .on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
+                .on("dialog134", FillAward("一等奖", 2, 1))
+                .click("dialog130", IDOK);
+            SendKey(stage, Qt::Key_J, Qt::ControlModifier);
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(int(app.awards.size()), 2);
+
+        // The first award to its end, the first batch on camera.
+        SendKey(stage, Qt::Key_Space);
+        QVERIFY(app.eventStarted);
+        const int first = app.draw.currentAward;
+        QVERIFY(first >= 0);
+        const QString firstName = FixedText(app.awards[first].name);
+        RollAndStop(stage, "first_batch");
+        QVERIFY(!QTest::currentTestFailed());
+        for (int round = 0; round < 10 && !QTest::currentTestFailed() && CountInList(app.draw.winners, firstName) < app.awards[first].quota; ++round)
+            RollAndStop(stage);
+        QCOMPARE(CountInList(app.draw.winners, firstName), app.awards[first].quota);
+        const QMap<QString, QStringList> before = WinnersByAward(app);
+        const int poolBefore = int(app.draw.pool.size());
+        QCOMPARE(poolBefore, int(shipped.size()) - app.awards[first].quota);
+
+        // The program ends and starts again from its files.
+        ShutDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application restarted(program.folder());
+        ScopedApp installed(&restarted);
+        ShutDownOnExit secondLife;
+        QVERIFY(StartUp());
+        stage = MainStage();
+        QVERIFY(stage);
+        QVERIFY(QTest::qWaitForWindowExposed(stage));
+        QVERIFY(restarted.eventStarted);
+        QCOMPARE(WinnersByAward(restarted), before);
+        QCOMPARE(int(restarted.draw.pool.size()), poolBefore);
+        QCOMPARE(int(restarted.participants.size()), int(shipped.size()));
+        for (const ParticipantEntry& e : restarted.participants)
+            QVERIFY(QFileInfo(restarted.paths.photos + '/' + FixedText(e.photoFile)).isFile());
+        Shot(stage, "after_restart");
+
+        restarted.antiMisPress.minRollOn = 0;
+        SendKey(stage, Qt::Key_Space);  // the first award is complete: on to the next
+        QVERIFY(restarted.draw.currentAward != first);
+        RollAndStop(stage, "second_award");
+        QVERIFY(!QTest::currentTestFailed());
+        for (int round = 0; round < 10 && !QTest::currentTestFailed() && NextOpenAward(restarted.awards, restarted.draw.winners) >= 0; ++round)
+            RollAndStop(stage);
+        QVERIFY2(NextOpenAward(restarted.awards, restarted.draw.winners) < 0, "awards still open");
+        Shot(stage, "last_stop");
+
+        // Every winner once, each a participant whose photo is in the folder.
+        const QMap<QString, QStringList> after = WinnersByAward(restarted);
+        QCOMPARE(after.value(firstName), before.value(firstName));
+        QSet<QString> won;
+        int total = 0;
+        for (const Award& award : restarted.awards) {
+            const QString name = FixedText(award.name);
+            QCOMPARE(after.value(name).size(), award.quota);
+            total += award.quota;
+            for (const QString& text : after.value(name)) {
+                QVERIFY2(!won.contains(text), qPrintable(text + " won twice"));
+                won.insert(text);
+                QVERIFY(people.contains(text));
+            }
+        }
+        for (const AwardNode& node : restarted.draw.winners)
+            for (const ParticipantEntry& e : node.entries) {
+                QVERIFY(QFileInfo(restarted.paths.photos + '/' + FixedText(e.photoFile)).isFile());
+                QCOMPARE(FindEntry(restarted.draw.pool, e), -1);
+            }
+        QCOMPARE(int(won.size()), total);
+        QCOMPARE(int(restarted.draw.pool.size()), int(shipped.size()) - total);
+
+        // The results on the winners screen.
+        SendKey(stage, Qt::Key_Home);
+        QVERIFY(restarted.playWinnersShown);
+        Shot(stage, "results");
+        SendKey(stage, Qt::Key_Escape);
+        QVERIFY(!restarted.playWinnersShown);
     }
 };
 
