@@ -77,6 +77,19 @@ QImage Shot(QWidget* stage, const QString& name) {
     return image;
 }
 
+// The share of pixels that differ between two grabs of the same size.
+double ChangedShare(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull()) return 1.0;
+    qint64 changed = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) changed += p[col] != q[col];
+    }
+    return double(changed) / (double(x.width()) * x.height());
+}
+
 // Rolls, waits for the faces to change, stops: the stop shows a batch.
 void RollAndStop(QWidget* stage, const QString& snapshotPrefix = {}) {
     SendKey(stage, Qt::Key_Space);
@@ -295,6 +308,9 @@ private slots:
         // The results on the winners screen.
         SendKey(stage, Qt::Key_Home);
         QVERIFY(restarted.playWinnersShown);
+        // The page climbs in from below: wait until a good part of it is up.
+        const QImage empty = stage->grab().toImage();
+        QTRY_VERIFY_WITH_TIMEOUT(ChangedShare(empty, stage->grab().toImage()) > 0.15, 30000);
         Shot(stage, "results");
         SendKey(stage, Qt::Key_Escape);
         QVERIFY(!restarted.playWinnersShown);
