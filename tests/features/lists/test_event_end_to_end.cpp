@@ -211,7 +211,9 @@ private slots:
                       ControlById<QRadioButton>(d, kParticipantPhotoMode)->click();
                       Press(d, kParticipantReimportButton);
                   })
-                .on("dialog184", [](QDialog* d) { QTest::mouseClick(ControlById<QLabel>(d, kPhotoDemoLink), Qt::LeftButton); })
+                .on("dialog184", [](QDialog* d) {
+                    QTest::mouseClick(ControlById<QLabel>(d, kPhotoDemoLink), Qt::LeftButton);
+                })
                 .on("dialog290", [&shipped](QDialog* d) {
                     QCOMPARE(ControlById<QTableView>(d, kParticipantView)->model()->rowCount(), int(shipped.size()));
                     Press(d, IDOK);
@@ -247,7 +249,10 @@ private slots:
         const QString firstName = FixedText(app.awards[first].name);
         RollAndStop(stage, "first_batch");
         QVERIFY(!QTest::currentTestFailed());
-        for (int round = 0; round < 10 && !QTest::currentTestFailed() && CountInList(app.draw.winners, firstName) < app.awards[first].quota; ++round)
+        const int firstQuota = app.awards[first].quota;
+        for (int round = 0; round < 10 && !QTest::currentTestFailed() &&
+                           CountInList(app.draw.winners, firstName) < firstQuota;
+             ++round)
             RollAndStop(stage);
         QCOMPARE(CountInList(app.draw.winners, firstName), app.awards[first].quota);
         const QMap<QString, QStringList> before = WinnersByAward(app);
@@ -267,6 +272,10 @@ private slots:
         QVERIFY(restarted.eventStarted);
         QCOMPARE(WinnersByAward(restarted), before);
         QCOMPARE(int(restarted.draw.pool.size()), poolBefore);
+        // The next roll draws from those who have not won.
+        QCOMPARE(int(restarted.draw.candidates.size()), poolBefore);
+        for (const AwardNode& node : restarted.draw.winners)
+            for (const ParticipantEntry& e : node.entries) QCOMPARE(FindEntry(restarted.draw.candidates, e), -1);
         QCOMPARE(int(restarted.participants.size()), int(shipped.size()));
         for (const ParticipantEntry& e : restarted.participants)
             QVERIFY(QFileInfo(restarted.paths.photos + '/' + FixedText(e.photoFile)).isFile());
@@ -277,7 +286,9 @@ private slots:
         QVERIFY(restarted.draw.currentAward != first);
         RollAndStop(stage, "second_award");
         QVERIFY(!QTest::currentTestFailed());
-        for (int round = 0; round < 10 && !QTest::currentTestFailed() && NextOpenAward(restarted.awards, restarted.draw.winners) >= 0; ++round)
+        for (int round = 0; round < 10 && !QTest::currentTestFailed() &&
+                           NextOpenAward(restarted.awards, restarted.draw.winners) >= 0;
+             ++round)
             RollAndStop(stage);
         QVERIFY2(NextOpenAward(restarted.awards, restarted.draw.winners) < 0, "awards still open");
         Shot(stage, "last_stop");
