@@ -91,7 +91,7 @@ void StageWindow::mousePressEvent(QMouseEvent* event) {
 
 // A windowed stage has no caption: the stage itself, off its button, moves it.
 bool StageWindow::StartWindowDrag(QPoint pos) {
-    if (!HasApp() || App().projection.mode != kWindowed || App().editMode || !windowHandle()) return false;
+    if (!HasApp() || App().projection.mode != kWindowed || !windowHandle()) return false;
     if (StageButtonAt(*this, pos)) return false;
     return windowHandle()->startSystemMove();
 }
