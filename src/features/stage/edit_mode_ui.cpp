@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -90,8 +91,18 @@ void Refresh(int screen, bool layout) {
     if (g_window) g_window->update();
 }
 
-// The outline's rectangle with room for its pen.
-QRect OverlayBounds(const StageArea& r) { return r.rect().adjusted(-3, -3, 3, 3); }
+// Where the outline's pen falls: four strips along the edges. Only these
+// are repainted while dragging, the inside of the rectangle never changes.
+QRegion OverlayBounds(const StageArea& area) {
+    const QRect r = area.rect();
+    constexpr int m = 3;
+    QRegion region;
+    region += QRect(r.left() - m, r.top() - m, r.width() + 2 * m, 2 * m);
+    region += QRect(r.left() - m, r.bottom() - m, r.width() + 2 * m, 2 * m + 1);
+    region += QRect(r.left() - m, r.top() - m, 2 * m, r.height() + 2 * m);
+    region += QRect(r.right() - m, r.top() - m, 2 * m + 1, r.height() + 2 * m);
+    return region;
+}
 
 bool StartEditing(QWidget& owner, int screen) {
     Application& app = App();
@@ -267,7 +278,7 @@ void PaintEditOverlay(QPainter& painter) {
 
 void AbortEditDrag() {
     if (!g_drag.active) return;
-    const QRect bounds = OverlayBounds(g_drag.current);
+    const QRegion bounds = OverlayBounds(g_drag.current);
     g_drag = {};
     if (g_window) g_window->update(bounds);
 }
