@@ -311,6 +311,44 @@ private slots:
         }
     }
 
+    // Mid-drag on each screen the outline follows the pointer over the edit
+    // mode's placeholders. With LOTIX_SNAPSHOT_DIR set the stage is written there.
+    void dragOutlineShows_data() { cancelRestoresEverything_data(); }
+    void dragOutlineShows() {
+        QFETCH(int, screen);
+        MessageResponder messages;
+        StartEvent();
+        RollAndStop();
+        if (screen == kPlayWinnersScreen) QVERIFY(StartPlayWinners(QString()));
+        if (screen == kPlayParticipantsScreen) QVERIFY(StartPlayParticipants());
+        if (screen != kMainScreen) {
+            PlayTick(300);  // the page has scrolled in
+            TogglePlayPause();
+        }
+        DispatchCommand(*stage_, screen == kMainScreen       ? kCmdEditMain
+                                 : screen == kPlayWinnersScreen ? kCmdEditWinners
+                                                                : kCmdEditParticipants);
+        const QRect title = AreaOf(screen, screen == kMainScreen ? int(kAreaTitle) : int(kAreaPlayTitle));
+        const QPoint from = title.center();
+        QTest::mousePress(stage_.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(stage_.get(), from + QPoint(70, 160));
+        const QRect dragged = title.translated(70, 160);
+        QCOMPARE(EditDragRect(), dragged);
+        const QImage shot = stage_->grab().toImage();
+        // Along the dragged rectangle's left edge: a white line with a dark rim outside.
+        for (int y : {dragged.top() + 5, dragged.center().y(), dragged.bottom() - 5}) {
+            QVERIFY2(qGray(shot.pixel(dragged.left(), y)) > 220, qPrintable(QString::number(y)));
+            QVERIFY2(qGray(shot.pixel(dragged.left() - 2, y)) < 60, qPrintable(QString::number(y)));
+        }
+        if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            const char* names[] = {"main", "play_winners", "play_participants"};
+            shot.save(dir + QStringLiteral("/edit_mode_%1.png").arg(names[screen]));
+        }
+        QTest::mouseRelease(stage_.get(), Qt::LeftButton, {}, from + QPoint(70, 160));
+        QCOMPARE(AreaOf(screen, screen == kMainScreen ? int(kAreaTitle) : int(kAreaPlayTitle)), dragged);
+    }
+
     // The backup note names the edited screen's folder; the menus offer what exists.
     void backupNoteAndMenus() {
         MessageResponder messages(MessageResponder::AnswerDefault);

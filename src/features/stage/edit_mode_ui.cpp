@@ -269,9 +269,10 @@ void PaintEditOverlay(QPainter& painter) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 200), 3));
+    // Bolder than the areas' own outlines, readable on light and dark backgrounds.
+    painter.setPen(QPen(QColor(0, 0, 0, 220), 4));
     painter.drawRect(r.adjusted(0, 0, -1, -1));
-    painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
+    painter.setPen(QPen(QColor(255, 255, 255), 2));
     painter.drawRect(r.adjusted(0, 0, -1, -1));
     painter.restore();
 }
