@@ -159,6 +159,17 @@ private slots:
         const QRect logo = AreaOf(kMainScreen, kAreaLogo);
         Drag(logo.center(), logo.center() - QPoint(200, 200));
         QCOMPARE(AreaOf(kMainScreen, kAreaLogo), QRect(QPoint(0, 0), logo.size()));
+
+        // A resize mid-drag ends the drag unwritten: the release changes nothing.
+        const QRect rolling = AreaOf(kMainScreen, kAreaRolling);
+        QTest::mousePress(stage_.get(), Qt::LeftButton, {}, rolling.center());
+        QTest::mouseMove(stage_.get(), rolling.center() + QPoint(80, 0));
+        QVERIFY(!EditDragRect().isNull());
+        stage_->resize(kWindow.width(), kWindow.height() - 100);  // (the window mode may size it anew)
+        QTRY_VERIFY(EditDragRect().isNull());
+        const QRect rescaled = AreaOf(kMainScreen, kAreaRolling);
+        QTest::mouseRelease(stage_.get(), Qt::LeftButton, {}, rolling.center() + QPoint(80, 0));
+        QCOMPARE(AreaOf(kMainScreen, kAreaRolling), rescaled);
     }
 
     // Cancel puts back colours, texts, positions and pictures of each screen; no file changes.

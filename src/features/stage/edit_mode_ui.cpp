@@ -88,7 +88,10 @@ void Refresh(int screen, bool layout) {
         if (layout && play.isOpen()) play.Rebuild(app, true);
         play.RebuildAll(app);
     }
-    if (g_window) g_window->update();
+    if (g_window) {
+        if (!app.editMode) g_window->unsetCursor();  // the grips' cursors end with the edit mode
+        g_window->update();
+    }
 }
 
 // Where the outline's pen falls: four strips along the edges. Only these
