@@ -21,6 +21,7 @@
 #include "features/lists/results_export_ui.h"
 #include "features/lists/winners_dialog_ui.h"
 #include "features/output/print_dialog_ui.h"
+#include "features/stage/edit_mode_ui.h"
 #include "features/stage/play_screen_ui.h"
 #include "features/sound/channels_ui.h"
 #include "features/sound/sound_dialog_ui.h"
@@ -91,12 +92,13 @@ bool CommandBuilt(int command) {
 }  // namespace
 
 bool StageCommandEnabled(int command) {
-    return (CommandBuilt(command) || IsPlaybackCommand(command) || IsWindowModeCommand(command) ||
+    return (CommandBuilt(command) || IsEditCommand(command) || IsPlaybackCommand(command) || IsWindowModeCommand(command) ||
             IsHelpCommand(command)) && MenuCommandEnabled(command, App().eventStarted != 0);
 }
 
 void DispatchCommand(StageWindow& window, int command) {
     Application& app = App();
+    if (RunEditCommand(window, command)) return;
     if (RunPlaybackCommand(window, command)) return;
     if (RunWindowModeCommand(window, command)) return;
     if (RunHelpCommand(&window, command)) return;
@@ -193,6 +195,7 @@ void ShowContextMenu(StageWindow& window, QPoint globalPos) {
 
 bool ConfirmClose(StageWindow& window) {
     const Application& app = App();
+    if (!ConfirmDropEdit(&window, true)) return false;
     const bool unfinished = app.eventStarted && NextOpenAward(app.awards, app.draw.winners) >= 0;
     if (!unfinished || app.projection.mode == kSecondScreen) return true;
     return ShowMessage(&window, kQuitUnfinished, app.title, MB_YESNO | MB_ICONQUESTION) == IDYES;

@@ -93,7 +93,14 @@ StageScreen CurrentScreen(bool playWinnersShown, bool playParticipantsShown) {
 
 int AcceleratorCommand(StageScreen screen, bool editMode, int key, Qt::KeyboardModifiers mods) {
     const int m = Significant(mods);
-    if (editMode) return Lookup(kEditTable, key, m);
+    if (editMode) {
+        if (const int command = Lookup(kEditTable, key, m)) return command;
+        // The leave keys of a play screen still leave it (cancelling the edit).
+        const bool leaveKey = m == 0 && (key == Qt::Key_Escape || key == Qt::Key_PageUp || key == Qt::Key_Up);
+        if (leaveKey && screen == StageScreen::PlayWinners) return kCmdLeaveWinners;
+        if (leaveKey && screen == StageScreen::PlayParticipants) return kCmdLeaveParticipants;
+        return 0;
+    }
     switch (screen) {
         case StageScreen::Main: return Lookup(kMainTable, key, m);
         case StageScreen::PlayWinners: return Lookup(kPlayWinnersTable, key, m);

@@ -10,6 +10,7 @@
 #include "model/application.h"
 #include "shell/dispatch_ui.h"
 #include "engine/stage_hooks.h"
+#include "features/stage/edit_mode_ui.h"
 #include "features/stage/stage_render_ui.h"
 #include "shell/window_modes_ui.h"
 
@@ -81,6 +82,7 @@ void StageWindow::keyPressEvent(QKeyEvent* event) {
 
 void StageWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
+        AbortEditDrag();  // the menu takes the mouse: a drag cannot go on under it
         raise();
         ShowContextMenu(*this, event->globalPosition().toPoint());
         return;
@@ -91,7 +93,7 @@ void StageWindow::mousePressEvent(QMouseEvent* event) {
 
 // A windowed stage has no caption: the stage itself, off its button, moves it.
 bool StageWindow::StartWindowDrag(QPoint pos) {
-    if (!HasApp() || App().projection.mode != kWindowed || App().editMode || !windowHandle()) return false;
+    if (!HasApp() || App().projection.mode != kWindowed || !windowHandle()) return false;
     if (StageButtonAt(*this, pos)) return false;
     return windowHandle()->startSystemMove();
 }
@@ -126,6 +128,8 @@ void StageWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool StageWindow::event(QEvent* e) {
+    // Another window took the mouse: the drag ends where it was, unwritten.
+    if (e->type() == QEvent::WindowDeactivate || e->type() == QEvent::Hide) AbortEditDrag();
     // Tab and Backtab are commands on the stage (music), not focus moves.
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);

@@ -64,6 +64,10 @@ private slots:
         row("edit Ctrl+S saves", main, true, Qt::Key_S, kCtrl, kCmdEditSave);
         row("edit winners Ctrl+S saves", winners, true, Qt::Key_S, kCtrl, kCmdEditSave);
         row("edit Esc nothing", main, true, Qt::Key_Escape, kNone, 0);
+        row("edit main Ctrl+U nothing", main, true, Qt::Key_U, kCtrl, 0);
+        row("edit winners Esc leaves", winners, true, Qt::Key_Escape, kNone, kCmdLeaveWinners);
+        row("edit people PageUp leaves", people, true, Qt::Key_PageUp, kNone, kCmdLeaveParticipants);
+        row("edit people Shift+Up nothing", people, true, Qt::Key_Up, Qt::ShiftModifier, 0);
         row("edit Ctrl+R nothing", main, true, Qt::Key_R, kCtrl, 0);
         row("edit people Ctrl+P prints", people, true, Qt::Key_P, kCtrl, kCmdOneKeyPrint);
     }

@@ -280,7 +280,7 @@ private slots:
                 d->findChild<QCheckBox*>("1512")->setChecked(false);
                 d->findChild<QPushButton*>("1")->click();
             });
-            DispatchCommand(*stage_, kCmdEditWinners);
+            DispatchCommand(*stage_, kCmdEditWinnersPlayArea);
             QVERIFY(script.finished());
         }
         const PlayWinnersSettings& s = App().playWinnersScreen;
@@ -298,7 +298,7 @@ private slots:
                 d->findChild<QSlider*>("1501")->setValue(5);
                 d->findChild<QPushButton*>("2")->click();
             });
-            DispatchCommand(*stage_, kCmdEditWinners);
+            DispatchCommand(*stage_, kCmdEditWinnersPlayArea);
             QVERIFY(script.finished());
         }
         QCOMPARE(s.playSpeed, 40);
@@ -326,7 +326,7 @@ private slots:
             QTest::mouseClick(d->findChild<QWidget*>("1515"), Qt::LeftButton);
             d->findChild<QPushButton*>("2")->click();
         });
-        DispatchCommand(*stage_, kCmdEditParticipants);
+        DispatchCommand(*stage_, kCmdEditParticipantsPlayArea);
         QVERIFY(script.finished());
     }
 };

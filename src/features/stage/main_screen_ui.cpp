@@ -8,6 +8,7 @@
 #include "model/application.h"
 #include "model/commands.h"
 #include "engine/stage_hooks.h"
+#include "features/stage/edit_mode_ui.h"
 #include "features/stage/main_screen.h"
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
@@ -48,6 +49,7 @@ void InstallStageRenderer(QWidget& window) {
     };
     hooks.releasePhotoCache = [&screen] { screen.photoCache().Clear(); };
     InstallPlayScreens(window);
+    InstallEditMode(window);
 }
 
 void StageResized(QWidget& window, bool displayChanged) {
@@ -55,6 +57,7 @@ void StageResized(QWidget& window, bool displayChanged) {
     // The layout follows the canvas, not the window: a window below the
     // smallest canvas shows part of the layout rather than squeezing it.
     const QSize size = CanvasSize(window.size());
+    AbortEditDrag();  // its rectangle belongs to the old canvas
     for (int screen : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen})
         RescaleAreas(screen, size.width(), size.height());
     // A new display or DPI keeps the canvas but not what the layers were drawn for.
@@ -75,22 +78,27 @@ void PaintStage(QWidget& window, QPainter& painter) {
     if (PlayScreen* play = PlayScreenOnShow()) {
         play->SetSize(CanvasSize(window.size()));
         play->Present(painter, App());
+        PaintEditOverlay(painter);
         return;
     }
     MainScreen& screen = StageMainScreen();
     screen.SetSize(CanvasSize(window.size()));
     screen.Present(painter, App());
+    PaintEditOverlay(painter);
 }
 
 bool StageButtonAt(QWidget&, QPoint pos) {
     if (!HasApp()) return false;
+    // In the edit mode the areas take their presses; the rest moves the window.
+    if (App().editMode) return EditAreaAt(pos);
     // Only the main screen moves the window; the playback screens keep their presses.
     if (!MainScreenOnShow()) return true;
     return StageMainScreen().ButtonRect(App()).contains(pos);
 }
 
 bool HandleStageMouse(QWidget& window, QMouseEvent* event, int* command) {
-    if (!MainScreenOnShow() || App().editMode) return false;
+    if (HasApp() && App().editMode) return HandleEditMouse(window, event);
+    if (!MainScreenOnShow()) return false;
     MainScreen& screen = StageMainScreen();
     const QRect button = screen.ButtonRect(App());
     const bool inside = button.contains(event->position().toPoint());

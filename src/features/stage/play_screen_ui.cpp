@@ -7,6 +7,7 @@
 
 #include "engine/sound_hooks.h"
 #include "engine/stage_hooks.h"
+#include "features/stage/edit_mode_ui.h"
 #include "features/stage/main_screen.h"
 #include "features/stage/main_screen_ui.h"
 #include "features/stage/play_screen.h"
@@ -159,6 +160,8 @@ bool StartPlayParticipants(QWidget* owner) {
 
 void StopPlayback() {
     Application& app = App();
+    // The edit mode belongs to the screen on show: leaving it cancels the edit.
+    if (app.editMode && PlayScreenOnShow()) CancelEditing();
     for (int screen : {kPlayWinnersScreen, kPlayParticipantsScreen}) {
         KillStageTimer(TimerOf(screen));
         StagePlayScreen(screen).Close();
@@ -208,8 +211,6 @@ bool IsPlaybackCommand(int command) {
         case kCmdToggleParticipantsPlay:
         case kCmdLeaveWinners:
         case kCmdLeaveParticipants:
-        case kCmdEditWinners:
-        case kCmdEditParticipants:
         case kCmdEditWinnersPlayArea:
         case kCmdEditParticipantsPlayArea:
             return true;
@@ -255,16 +256,13 @@ bool RunPlaybackCommand(QWidget& owner, int command) {
         case kCmdLeaveWinners:
         case kCmdLeaveParticipants:
             ReleaseCapture();
+            if (app.editMode && !ConfirmDropEdit(&owner, false)) return true;
             StopPlayback();
             return true;
-        case kCmdEditWinners:
         case kCmdEditWinnersPlayArea:
-            // Until the appearance edit mode exists, "设置..." opens the play
-            // area's settings straight away.
             RunPlayAreaDialog(&owner, kPlayWinnersScreen,
                               [] { ApplyPlaySettings(kPlayWinnersScreen); });
             return true;
-        case kCmdEditParticipants:
         case kCmdEditParticipantsPlayArea:
             RunPlayAreaDialog(&owner, kPlayParticipantsScreen,
                               [] { ApplyPlaySettings(kPlayParticipantsScreen); });

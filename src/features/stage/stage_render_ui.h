@@ -13,8 +13,10 @@ void PaintStage(QWidget& window, QPainter& painter);
 // The window's size changed (or, with displayChanged, its display or DPI):
 // the screens are laid out for the new canvas and their layers rebuilt.
 void StageResized(QWidget& window, bool displayChanged = false);
-// Mouse on the stage outside the edit mode; true when handled. A click on
-// the draw button leaves the command it stands for in *command.
-// Whether pos (window pixels) is on a button of the screen on the stage.
+// Whether pos (window pixels) is on a button of the screen on the stage (in
+// the edit mode: on an area), where a press does not move a windowed stage.
 bool StageButtonAt(QWidget& window, QPoint pos);
+// Mouse on the stage; true when handled. A click on the draw button leaves
+// the command it stands for in *command; in the edit mode the areas are
+// dragged.
 bool HandleStageMouse(QWidget& window, QMouseEvent* event, int* command);
