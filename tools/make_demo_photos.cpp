@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "model/application.h"
+#include "write_picture.h"
 
 namespace {
 
@@ -441,18 +442,6 @@ void PaintPortrait(QImage& img, const Look& l) {
     }
 }
 
-bool Write(const QImage& image, const QString& path, const char* format, int quality) {
-    QImageWriter writer(path, format);
-    writer.setQuality(quality);
-    if (qstrcmp(format, "jpg") == 0) writer.setOptimizedWrite(true);
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    std::printf("wrote %s (%lld bytes)\n", qPrintable(path), QFileInfo(path).size());
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -479,8 +468,8 @@ int main(int argc, char** argv) {
         QImage img(300, index % 5 == 3 ? 375 : 300, QImage::Format_RGB32);
         PaintPortrait(img, look);
         const QString path = folder + u'/' + QString::fromUtf8(who.name) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-        ok = (png ? Write(img, path, "png", -1)
-                  : Write(img, path, "jpg", 85)) && ok;
+        ok = (png ? WritePicture(img, path, "png", -1)
+                  : WritePicture(img, path, "jpg", 85)) && ok;
         sheet.push_back(img);
         ++index;
     }
@@ -498,7 +487,7 @@ int main(int argc, char** argv) {
             p.drawText(QRect(box.x(), box.bottom() + 2, box.width(), 26), Qt::AlignCenter, QString::fromUtf8(kPeople[i].name));
         }
         p.end();
-        ok = Write(out, QString::fromLocal8Bit(argv[2]), "png", -1) && ok;
+        ok = WritePicture(out, QString::fromLocal8Bit(argv[2]), "png", -1) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -14,22 +14,8 @@
 #include "features/stage/painting.h"
 #include "features/stage/picture.h"
 #include "model/application.h"
+#include "write_picture.h"
 #include "model/screen_settings.h"
-
-namespace {
-bool Write(const QImage& image, const QString& path, const char* format, int quality) {
-    QDir().mkpath(QFileInfo(path).path());
-    QImageWriter writer(path, format);
-    writer.setQuality(quality);
-    if (qstrcmp(format, "jpg") == 0) writer.setOptimizedWrite(true);
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    std::printf("wrote %s\n", qPrintable(path));
-    return true;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,9 +27,9 @@ int main(int argc, char** argv) {
     }
     // The folders the program reads them from, named as the program names them.
     const ProgramPaths paths = BuildPaths(QString::fromLocal8Bit(argv[1]));
-    bool ok = Write(RenderDefaultBackground(1920, 1080).convertToFormat(QImage::Format_RGB32),
+    bool ok = WritePicture(RenderDefaultBackground(1920, 1080).convertToFormat(QImage::Format_RGB32),
                     paths.screenBackgrounds[kMainScreen] + QStringLiteral("/BG01.jpg"), "jpg", 90);
-    ok = Write(RenderDefaultLogo(400, 400), paths.screenLogos[kMainScreen] + QStringLiteral("/Logo.png"), "png", -1) && ok;
+    ok = WritePicture(RenderDefaultLogo(400, 400), paths.screenLogos[kMainScreen] + QStringLiteral("/Logo.png"), "png", -1) && ok;
     const struct {
         int screen;
         QImage (*background)(int, int);
@@ -51,25 +37,25 @@ int main(int argc, char** argv) {
     } plays[] = {{kPlayWinnersScreen, RenderPlayWinnersBackground, RenderPlayWinnersLogo},
                  {kPlayParticipantsScreen, RenderPlayParticipantsBackground, RenderPlayParticipantsLogo}};
     for (const auto& play : plays) {
-        ok = Write(play.background(1920, 1080).convertToFormat(QImage::Format_RGB32),
+        ok = WritePicture(play.background(1920, 1080).convertToFormat(QImage::Format_RGB32),
                    paths.screenBackgrounds[play.screen] + QStringLiteral("/BG01.jpg"), "jpg", 90) && ok;
-        ok = Write(play.logo(400, 400), paths.screenLogos[play.screen] + QStringLiteral("/Logo.png"), "png", -1) && ok;
+        ok = WritePicture(play.logo(400, 400), paths.screenLogos[play.screen] + QStringLiteral("/Logo.png"), "png", -1) && ok;
     }
     if (argc > 2) {
         const QString preview = QString::fromLocal8Bit(argv[2]);
         QImage bg(paths.screenBackgrounds[kMainScreen] + QStringLiteral("/BG01.jpg"));
-        ok = Write(bg.scaled(960, 540, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+        ok = WritePicture(bg.scaled(960, 540, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                    preview + QStringLiteral("/background.png"), "png", -1) && ok;
         for (const auto& play : plays) {
             const QString name = play.screen == kPlayWinnersScreen ? QStringLiteral("winners") : QStringLiteral("participants");
             QImage playBg(paths.screenBackgrounds[play.screen] + QStringLiteral("/BG01.jpg"));
-            ok = Write(playBg.scaled(960, 540, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+            ok = WritePicture(playBg.scaled(960, 540, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                        preview + u'/' + name + QStringLiteral("_background.png"), "png", -1) && ok;
             QImage logo(paths.screenLogos[play.screen] + QStringLiteral("/Logo.png"));
             QImage shown(440, 440, QImage::Format_RGB32);
             shown.fill(QColor(150, 10, 24));
             QPainter(&shown).drawImage(20, 20, logo);
-            ok = Write(shown, preview + u'/' + name + QStringLiteral("_logo.png"), "png", -1) && ok;
+            ok = WritePicture(shown, preview + u'/' + name + QStringLiteral("_logo.png"), "png", -1) && ok;
         }
         const struct {
             BuiltinPicture which;
@@ -114,7 +100,7 @@ int main(int argc, char** argv) {
             const RoundedBorder prizeBorder{1, 8, ColorRef(225, 225, 225), 5, 1, 50};
             DrawPicture(p, prize, QRect(925, 210, 285, 275), 2.5, {kAlignLeft, kAlignBottom}, false, &prizeBorder);
         }
-        ok = Write(stage, preview + QStringLiteral("/stage_mockup.png"), "png", -1) && ok;
+        ok = WritePicture(stage, preview + QStringLiteral("/stage_mockup.png"), "png", -1) && ok;
         for (const auto& b : builtins) {
             Picture picture;
             picture.LoadResource(b.which);
@@ -122,7 +108,7 @@ int main(int argc, char** argv) {
             QImage shown(picture.width + 40, picture.height + 40, QImage::Format_RGB32);
             shown.fill(QColor(150, 10, 24));
             QPainter(&shown).drawImage(20, 20, picture.image);
-            ok = Write(shown, preview + u'/' + QString::fromLatin1(b.name) + QStringLiteral(".png"), "png", -1) && ok;
+            ok = WritePicture(shown, preview + u'/' + QString::fromLatin1(b.name) + QStringLiteral(".png"), "png", -1) && ok;
         }
     }
     return ok ? 0 : 1;

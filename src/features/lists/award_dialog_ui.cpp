@@ -462,6 +462,9 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     connect(cancel, &QPushButton::clicked, this, &AwardSettingsDialog::reject);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &AwardSettingsDialog::ShowPreview);
     table_->viewport()->installEventFilter(this);
+    ShowHintOnRowDrag(table_->viewport(), this,
+                      QStringLiteral("选多行：按住 Ctrl 键逐个点选，或按住 Shift 键点选一段。\n\n"
+                                     "不能拖动行来排序，请用 {上移}、{下移}。"));
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this] {
         if (App().eventStarted) ChangeLayout();
         else Modify();
@@ -485,21 +488,8 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
 }
 
 bool AwardSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    // Rows are not reordered by dragging; the first drag of a press says how
-    // several rows are chosen and moved instead.
     if (watched == table_->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressPos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-            dragHinted_ = false;
-        } else if (event->type() == QEvent::MouseMove && !dragHinted_) {
-            const auto* move = static_cast<QMouseEvent*>(event);
-            if ((move->buttons() & Qt::LeftButton) &&
-                (move->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
-                dragHinted_ = true;
-                Inform(this, QStringLiteral("选多行：按住 Ctrl 键逐个点选，或按住 Shift 键点选一段。\n\n"
-                                            "不能拖动行来排序，请用 {上移}、{下移}。"));
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonRelease) {
             // Released, so a press that changed the selection has already
             // reloaded and the gap keeps this click from loading twice.
             const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();

@@ -117,8 +117,6 @@ private:
     bool addedMidEvent_ = false;
     int firstInsert_ = 0;
     int nextInsert_ = 0;
-    QPoint pressPos_;
-    bool dragHinted_ = true;
     qint64 lastPreviewMs_ = 0;  // when the preview was last loaded
     QTableWidget* table_;
     QLabel* preview_;

@@ -1,6 +1,5 @@
 #include "features/lists/award_lists_ui.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -142,7 +140,7 @@ AwardListsDialog::AwardListsDialog(QWidget* owner, std::vector<Award>& workingAw
         view->setColumnWidth(0, 44);
         if (twoColumns) view->setColumnWidth(2, 72);
         view->setMinimumSize(230, 300);
-        view->viewport()->installEventFilter(this);
+        ShowHintOnRowDrag(view->viewport(), this, kMultiSelect);
         views_[static_cast<int>(kind)] = view;
 
         auto* heading = new QHBoxLayout;
@@ -331,27 +329,6 @@ void AwardListsDialog::reject() {
         !AskYesNo(this, QStringLiteral("名单已修改，还没有按 {确定}。\n\n放弃这些修改，直接关闭？"), true, true))
         return;
     QDialog::reject();
-}
-
-bool AwardListsDialog::eventFilter(QObject* watched, QEvent* event) {
-    // Rows are not dragged anywhere; the first drag of a press says how
-    // several rows are chosen instead.
-    const bool ours = std::any_of(std::begin(views_), std::end(views_),
-                                  [watched](QTableWidget* v) { return v && v->viewport() == watched; });
-    if (ours) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressPos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-            dragHinted_ = false;
-        } else if (event->type() == QEvent::MouseMove && !dragHinted_) {
-            const auto* move = static_cast<QMouseEvent*>(event);
-            if ((move->buttons() & Qt::LeftButton) &&
-                (move->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
-                dragHinted_ = true;
-                Inform(this, kMultiSelect);
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool ShowListEditor(QWidget* owner, std::vector<Award>& workingAwards, int index) {

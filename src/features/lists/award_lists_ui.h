@@ -75,7 +75,6 @@ public:
     void reject() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Refill(AwardListKind kind, const QList<int>& selectRows = {});
@@ -87,8 +86,6 @@ private:
     Award copy_;
     QTableWidget* views_[3] = {};
     QCheckBox* whiteOnly_;
-    QPoint pressPos_;
-    bool dragHinted_ = true;
 };
 
 // Dialog 260: chooses participants out of candidates (shown in list order).

@@ -1,10 +1,12 @@
 #include "features/lists/list_dialogs_ui.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -211,4 +213,40 @@ void ShowRejectedLines(QWidget* owner, const QStringList& lines, int allowedColu
                                   lines);
     AddCloseButton(dialog);
     dialog->exec();
+}
+
+namespace {
+
+class RowDragHint : public QObject {
+public:
+    RowDragHint(QWidget* viewport, QWidget* owner, QString hint)
+        : QObject(viewport), owner_(owner), hint_(std::move(hint)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressPos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            hinted_ = false;
+        } else if (event->type() == QEvent::MouseMove && !hinted_) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if ((move->buttons() & Qt::LeftButton) &&
+                (move->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+                hinted_ = true;
+                Inform(owner_, hint_);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* owner_;
+    QString hint_;
+    QPoint pressPos_;
+    bool hinted_ = true;  // until a press starts a drag
+};
+
+}  // namespace
+
+void ShowHintOnRowDrag(QWidget* viewport, QWidget* owner, const QString& hint) {
+    viewport->installEventFilter(new RowDragHint(viewport, owner, hint));
 }

@@ -88,6 +88,10 @@ Result RunWithProgress(QWidget* owner, int dialogId, std::function<Result(Import
 }
 
 // A static explanation with a close button (dialogs 344 and 428).
+// Rows of these lists are never dragged: the first drag of a press over
+// viewport shows hint (how to choose several rows) over owner instead.
+void ShowHintOnRowDrag(QWidget* viewport, QWidget* owner, const QString& hint);
+
 void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const QString& text);
 
 // Dialog 157 (469 for the number generator): lines dropped as duplicates.

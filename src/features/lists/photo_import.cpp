@@ -28,10 +28,6 @@
 #include "features/lists/text_import.h"
 #include "features/stage/picture.h"
 
-const QStringList kPhotoSuffixes = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
-                                    QStringLiteral(".jfif"), QStringLiteral(".png"), QStringLiteral(".gif"),
-                                    QStringLiteral(".bmp"), QStringLiteral(".ico")};
-
 namespace {
 
 const QString kFirstHead = QStringLiteral("导入失败，未导入任何照片");
@@ -162,7 +158,7 @@ int gDeletionsRunning = 0;
 
 }  // namespace
 
-bool HasPhotoSuffix(const QString& name) { return kPhotoSuffixes.contains(Suffix(name), Qt::CaseInsensitive); }
+bool HasPhotoSuffix(const QString& name) { return kFolderPictureSuffixes.contains(Suffix(name), Qt::CaseInsensitive); }
 
 bool IsUndecodablePhotoSuffix(const QString& name) {
     const QString s = Suffix(name).toLower();

@@ -18,8 +18,6 @@ inline constexpr int kDefaultPhotoSize = 300;
 // So that name + ".lx" fits photoFile with its terminator.
 inline constexpr int kMaxPhotoNameChars = 92;
 
-// Suffixes a photo may have (dot included, any letter case).
-extern const QStringList kPhotoSuffixes;
 // Suffixes the chooser lists but no decoder here reads.
 bool IsUndecodablePhotoSuffix(const QString& name);
 bool HasPhotoSuffix(const QString& name);

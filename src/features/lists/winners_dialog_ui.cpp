@@ -314,6 +314,7 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     connect(cancel, &QPushButton::clicked, this, &WinnersDialog::reject);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WinnersDialog::ShowSelectedPhoto);
     view_->viewport()->installEventFilter(this);
+    ShowHintOnRowDrag(view_->viewport(), this, kDragHint);
 
     UpdateCounts();
     Refill();
@@ -402,22 +403,9 @@ void WinnersDialog::ShowSelectedPhoto() {
 }
 
 bool WinnersDialog::eventFilter(QObject* watched, QEvent* event) {
-    // Rows cannot be dragged; the first drag of a press says how to choose several.
-    if (watched == view_->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressPos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-            dragHinted_ = false;
-        } else if (event->type() == QEvent::MouseMove && !dragHinted_) {
-            const auto* move = static_cast<QMouseEvent*>(event);
-            if ((move->buttons() & Qt::LeftButton) &&
-                (move->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
-                dragHinted_ = true;
-                Inform(this, kDragHint);
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease && photoMode_) {
-            preview_->Clicked();
-        }
-    }
+    // A click on a row shows its photo again.
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease && photoMode_)
+        preview_->Clicked();
     return QDialog::eventFilter(watched, event);
 }
 

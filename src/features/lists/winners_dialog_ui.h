@@ -99,8 +99,6 @@ private:
     QString awardFilter_;
     bool photoMode_;
     bool shownOnce_ = false;
-    QPoint pressPos_;
-    bool dragHinted_ = true;
     QComboBox* filter_;
     ListRowsModel* model_;
     QTableView* view_;
