@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-translations-l10n  # built into the program: Qt's own dialogs and buttons in Chinese
   libxlsxwriter-dev libzip-dev libx11-dev fonts-wqy-microhei fonts-wqy-zenhei
   gstreamer1.0-plugins-good gstreamer1.0-libav
+  libxtst-dev libxrandr-dev  # the X server tests: two monitors, a key typed as a keyboard would
   xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
   imagemagick  # the photo-import bench compares with convert -thumbnail
   python3-openpyxl  # an independent reader of the workbooks we write

@@ -99,6 +99,8 @@ struct Application {
     QObject* loadingWindow = nullptr;
     double dpiScale = 1.0;
     double dialogDpiScale = 1.0;
+    // Device pixels per window pixel of the stage's screen: the stage draws in device pixels.
+    double stageRatio = 1.0;
     int hotKeyRegistered = 0;
     QString hotKeyError;
 };

@@ -130,6 +130,8 @@ void StageWindow::closeEvent(QCloseEvent* event) {
 bool StageWindow::event(QEvent* e) {
     // Another window took the mouse: the drag ends where it was, unwritten.
     if (e->type() == QEvent::WindowDeactivate || e->type() == QEvent::Hide) AbortEditDrag();
+    // Moved to another screen (a projector of another pixel ratio): laid out anew.
+    if (e->type() == QEvent::ScreenChangeInternal) OnSizeOrMove(*this, SizeMoveCause::DpiChange);
     // Tab and Backtab are commands on the stage (music), not focus moves.
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);

@@ -41,14 +41,25 @@ void PlaceForMode(StageWindow& stage) {
     }
 }
 
+// The stage draws in device pixels: text follows the DPI relative to the one
+// the program started with, times the device pixel ratio of the stage's screen.
+// True when the ratio changed.
+bool UpdateStageScale(StageWindow& stage) {
+    Application& app = App();
+    const double ratio = stage.devicePixelRatioF() > 0 ? stage.devicePixelRatioF() : 1.0;
+    const bool changed = ratio != app.stageRatio;
+    app.stageRatio = ratio;
+    SetFontScale(DpiScale() / g_startDpiScale * ratio);
+    return changed;
+}
+
 void OnDpiChanged(StageWindow& stage, QScreen* screen) {
     Application& app = App();
     if (!screen || stage.screen() != screen) return;
     const double dpi = screen->logicalDotsPerInch() / 96.0;
     if (dpi <= 0 || dpi == app.dpiScale) return;
     app.dpiScale = dpi;
-    // Text keeps its size relative to the DPI the program started with.
-    SetFontScale(dpi / g_startDpiScale);
+    UpdateStageScale(stage);
     if (g_positionDialog) {
         const QScreen* primary = QGuiApplication::primaryScreen();
         g_positionDialog->Refresh(app.projection.windowedRect(), primary ? primary->size() : QSize());
@@ -96,6 +107,7 @@ StageScreens CurrentStageScreens() {
 void InstallWindowModes(StageWindow& stage) {
     Application& app = App();
     g_startDpiScale = DpiScale();
+    UpdateStageScale(stage);
     // The projector may be gone by the next start.
     if (app.projection.mode == kSecondScreen) app.projection.mode = kFullScreen;
     PlaceForMode(stage);
@@ -176,6 +188,8 @@ void OnSizeOrMove(StageWindow& stage, SizeMoveCause cause) {
                 KeepWindowMode(app.projection, app.modeBeforeSecondScreen, stage.geometry(), CurrentStageScreens(), DpiScale()))
             MoveStage(stage, *target);
     }
+    // A screen of another pixel ratio changes the canvas and the text size.
+    if (UpdateStageScale(stage) && cause == SizeMoveCause::Move) cause = SizeMoveCause::DpiChange;
     // A move keeps the size; the resize that may come with it arrives on its own.
     if (cause != SizeMoveCause::Move)
         StageResized(stage, cause == SizeMoveCause::DisplayChange || cause == SizeMoveCause::DpiChange);

@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "model/commands.h"
+#include "model/screen_settings.h"
+#include "features/stage/main_screen.h"
+#include "features/stage/main_screen_ui.h"
 #include "shell/context_menus_ui.h"
 #include "shell/dispatch_ui.h"
 #include "shell/stage_window_ui.h"
@@ -109,6 +112,44 @@ private slots:
         QVERIFY(!App().rolling);
         CheckDiskMatches();
         QCOMPARE(messages.count(), 0);
+    }
+
+    // While names roll only the rolling area (and the button) are repainted,
+    // and what the window shows is still exactly the composed screen.
+    void rollingTicksRepaintOnlyTheRollingArea() {
+        MessageResponder messages;
+        QWidget* w = stage_.get();
+        SendKey(w, Qt::Key_Space);
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(App().rolling);
+        QCoreApplication::processEvents();
+        struct PaintWatch : QObject {
+            QRegion painted;
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint) {
+                    painted += static_cast<QPaintEvent*>(e)->region();
+                    ++paints;
+                }
+                return false;
+            }
+        } watch;
+        w->installEventFilter(&watch);
+        const QStringList first = BatchTexts();
+        QTRY_VERIFY(BatchTexts() != first && watch.paints >= 2);
+        w->removeEventFilter(&watch);
+        const MainScreenSettings& s = App().mainScreen;
+        const QRect rolling = s.areas[kAreaRolling].rect();
+        QVERIFY(!watch.painted.isEmpty());
+        QVERIFY(!watch.painted.contains(QRect(0, 0, 4, 4)));  // the corner is title and background
+        const QRect bounds = watch.painted.boundingRect();
+        QVERIFY2(bounds.width() * bounds.height() < w->width() * w->height() * 3 / 4,
+                 qPrintable(QStringLiteral("repainted %1x%2").arg(bounds.width()).arg(bounds.height())));
+        QVERIFY(watch.painted.contains(rolling));
+        QCOMPARE(w->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 StageMainScreen().dynamicLayer().convertToFormat(QImage::Format_RGB32));
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(!App().rolling);
     }
 
     void escCancelsWithoutRecording() {

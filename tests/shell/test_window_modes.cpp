@@ -18,6 +18,7 @@
 
 #include "features/stage/main_screen.h"
 #include "features/stage/main_screen_ui.h"
+#include "features/stage/painting.h"
 #include "model/commands.h"
 #include "model/projection_settings.h"
 #include "platform/hotkey_ui.h"
@@ -35,10 +36,10 @@ namespace {
 const QRect kPrimary(0, 0, 1280, 800);
 const QRect kSecondary(1280, 0, 1024, 768);
 
-QJsonObject Screen(const QString& name, const QRect& r, double dpi = 96) {
+QJsonObject Screen(const QString& name, const QRect& r, double dpi = 96, double dpr = 1) {
     return QJsonObject{{"name", name},       {"x", r.x()},          {"y", r.y()},
                        {"width", r.width()}, {"height", r.height()}, {"logicalDpi", dpi},
-                       {"logicalBaseDpi", 96}, {"dpr", 1}};
+                       {"logicalBaseDpi", 96}, {"dpr", dpr}};
 }
 QJsonArray TwoScreens() { return {Screen("A", kPrimary), Screen("B", kSecondary)}; }
 
@@ -305,6 +306,34 @@ private slots:
         PostStageHotKey();
         QTRY_COMPARE(stage->geometry(), QRect(50, 60, 800, 500));
         QCOMPARE(program.app().projection.mode, int(kWindowed));
+    }
+
+    // A projector scaled to 200%: the stage draws its own device pixels there
+    // (a 2048 x 1536 canvas, text twice the size) and each lands 1:1 on the
+    // screen, and it is laid out for 1280 x 800 again when it comes back.
+    void projectorOfTwiceThePixelsGetsEveryPixel() {
+        SetScreens({Screen("A", kPrimary), Screen("B", kSecondary, 96, 2)});
+        Program program;
+        MessageResponder messages;
+        WriteFile(program.app().paths.windowFile, Stored({kFullScreen, 50, 60, 800, 500, 0}));
+        StageWindow* stage = Start();
+        QVERIFY(stage);
+        const Application& app = program.app();
+        QCOMPARE(StageMainScreen().size(), kPrimary.size());
+        QCOMPARE(FontScale(), 1.0);
+        SendKey(stage, Qt::Key_2, Qt::AltModifier);
+        QTRY_COMPARE(stage->geometry(), kSecondary);
+        QTRY_COMPARE(StageMainScreen().size(), kSecondary.size() * 2);
+        QCOMPARE(QSize(app.mainScreen.canvasWidth, app.mainScreen.canvasHeight), kSecondary.size() * 2);
+        QCOMPARE(FontScale(), 2.0);
+        QImage shown = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), kSecondary.size() * 2);
+        shown.setDevicePixelRatio(1);
+        QCOMPARE(shown, StageMainScreen().dynamicLayer().convertToFormat(QImage::Format_RGB32));
+        PostStageHotKey();
+        QTRY_COMPARE(stage->geometry(), kPrimary);
+        QTRY_COMPARE(StageMainScreen().size(), kPrimary.size());
+        QCOMPARE(FontScale(), 1.0);
     }
 
     void noSecondScreenChangesNothing() {

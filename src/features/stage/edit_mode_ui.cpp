@@ -14,6 +14,7 @@
 #include "features/stage/main_screen_ui.h"
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
+#include "features/stage/stage_pixels_ui.h"
 #include "model/application.h"
 #include "model/commands.h"
 #include "model/projection_settings.h"
@@ -52,7 +53,7 @@ int ScreenOnShow(const Application& app) {
 
 // The canvas of the stage window; without one, the record's own.
 QSize Canvas() {
-    if (g_window) return CanvasSize(g_window->size());
+    if (g_window) return CanvasSize(StageDeviceSize(*g_window));
     const Application& app = App();
     switch (ScreenOnShow(app)) {
         case kPlayWinnersScreen: return {app.playWinnersScreen.canvasWidth, app.playWinnersScreen.canvasHeight};
@@ -176,7 +177,7 @@ Qt::CursorShape CursorOf(Grip grip) {
 AreaHit HitAt(QPoint pos) {
     Application& app = App();
     const EditAreas areas = EditAreasOf(app, EditedScreen(app));
-    return HitTestAreas(areas.areas, areas.shown, areas.count, pos, GripBand(app.dpiScale));
+    return HitTestAreas(areas.areas, areas.shown, areas.count, pos, GripBand(app.dpiScale * app.stageRatio));
 }
 
 }  // namespace
@@ -220,9 +221,10 @@ bool HandleEditMouse(QWidget& window, QMouseEvent* event) {
     Application& app = App();
     const int screen = EditedScreen(app);
     // The pointer counts only inside the window, as if confined to it.
-    const QPoint pos = event->position().toPoint();
-    const QPoint inside(std::clamp(pos.x(), 0, std::max(0, window.width() - 1)),
-                        std::clamp(pos.y(), 0, std::max(0, window.height() - 1)));
+    const QPoint pos = ToCanvas(window, event->position());
+    const QSize device = StageDeviceSize(window);
+    const QPoint inside(std::clamp(pos.x(), 0, std::max(0, device.width() - 1)),
+                        std::clamp(pos.y(), 0, std::max(0, device.height() - 1)));
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
@@ -232,7 +234,7 @@ bool HandleEditMouse(QWidget& window, QMouseEvent* event) {
             const EditAreas areas = EditAreasOf(app, screen);
             g_drag = BeginAreaDrag(screen, hit.area, hit.grip, pos, areas.areas[hit.area]);
             window.setCursor(CursorOf(hit.grip));
-            window.update(OverlayBounds(g_drag.current));
+            window.update(ToWindow(window, OverlayBounds(g_drag.current)));
             return true;
         }
         case QEvent::MouseMove: {
@@ -243,8 +245,8 @@ bool HandleEditMouse(QWidget& window, QMouseEvent* event) {
             const StageArea next =
                 DraggedRect(g_drag, inside, AreaMinimumSize(screen, g_drag.area, Canvas()));
             // Only the outline moves: the old and the new one are repainted.
-            window.update(OverlayBounds(g_drag.current));
-            window.update(OverlayBounds(next));
+            window.update(ToWindow(window, OverlayBounds(g_drag.current)));
+            window.update(ToWindow(window, OverlayBounds(next)));
             g_drag.current = next;
             return true;
         }
@@ -284,7 +286,7 @@ void AbortEditDrag() {
     if (!g_drag.active) return;
     const QRegion bounds = OverlayBounds(g_drag.current);
     g_drag = {};
-    if (g_window) g_window->update(bounds);
+    if (g_window) g_window->update(ToWindow(*g_window, bounds));
 }
 
 QRect EditDragRect() { return g_drag.active ? g_drag.current.rect() : QRect(); }

@@ -95,6 +95,14 @@ void MainScreen::SetSize(QSize size) {
     background_ = static_ = dynamic_ = QImage();
     backgroundValid_ = staticValid_ = dynamicValid_ = false;
     roll_.valid = false;
+    dirty_ = QRect(QPoint(0, 0), size_);
+}
+
+QRect MainScreen::TakeDirty() {
+    const QRect whole(QPoint(0, 0), size_);
+    const QRect dirty = staticValid_ && dynamicValid_ ? dirty_ & whole : whole;
+    dirty_ = QRect();
+    return dirty;
 }
 
 void MainScreen::RebuildBackground(const Application& app) {
@@ -178,6 +186,7 @@ void MainScreen::RebuildStatic(const Application& app) {
     if (ButtonInStatic(app)) DrawButton(p, app);
     staticValid_ = true;
     dynamicValid_ = false;
+    dirty_ = QRect(QPoint(0, 0), size_);
 }
 
 void MainScreen::RebuildDynamic(const Application& app) {
@@ -187,8 +196,14 @@ void MainScreen::RebuildDynamic(const Application& app) {
     const MainScreenSettings& s = app.mainScreen;
     QPainter p(&dynamic_);
     SetStageRenderHints(p);
+    // A tick repaints only around the rolling area and the button; what is
+    // drawn is kept inside the same margin so nothing is left stale outside it.
+    const int margin = std::max(24, std::min(size_.width(), size_.height()) / 20);
     if (Shown(s, kAreaRolling)) {
         const QRect area = AreaRect(s, kAreaRolling);
+        const QRect reach = area.adjusted(-margin, -margin, margin, margin);
+        dirty_ |= reach;
+        p.setClipRect(reach);
         if (app.editMode && (!app.eventStarted || app.draw.batchCount <= 0)) {
             DrawAreaText(p, kPlaceholderRolling, s.rollingStyle, area, s.rollingAlign);
         } else {
@@ -199,8 +214,16 @@ void MainScreen::RebuildDynamic(const Application& app) {
             DrawRollingArea(p, app, roll_, area, pics, blink_);
         }
         if (app.editMode) DrawEditOutline(p, area, size_);
+        p.setClipping(false);
     }
-    if (!ButtonInStatic(app)) DrawButton(p, app);
+    if (!ButtonInStatic(app)) {
+        const QRect button = ButtonRect(app).adjusted(-margin, -margin, margin, margin);
+        if (!button.isEmpty()) dirty_ |= button;
+        p.setClipRect(button);
+        DrawButton(p, app);
+        p.setClipping(false);
+    }
+    if (app.editMode) dirty_ = QRect(QPoint(0, 0), size_);
     if (app.editMode && Shown(s, kAreaButton)) DrawEditOutline(p, AreaRect(s, kAreaButton), size_);
     dynamicValid_ = true;
 }

@@ -82,6 +82,9 @@ public:
     const QImage& staticLayer() const { return static_; }
     const QImage& dynamicLayer() const { return dynamic_; }
     bool blink() const { return blink_; }
+    // The canvas pixels changed since the last call: only the rolling area
+    // and the button after a rolling tick, else the whole canvas.
+    QRect TakeDirty();
 
 private:
     bool ButtonInStatic(const Application& app) const;
@@ -92,6 +95,7 @@ private:
     QImage background_, static_, dynamic_;
     bool backgroundValid_ = false, staticValid_ = false, dynamicValid_ = false;
     bool hover_ = false, pressed_ = false, blink_ = false;
+    QRect dirty_;
     RollLayout roll_;
     MainScreenPictures pictures_;
     PhotoCache photos_;

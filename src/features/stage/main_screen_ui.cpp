@@ -13,6 +13,7 @@
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
 #include "model/screen_settings.h"
+#include "features/stage/stage_pixels_ui.h"
 #include "features/stage/stage_render_ui.h"
 
 MainScreen& StageMainScreen() {
@@ -31,7 +32,7 @@ void InstallStageRenderer(QWidget& window) {
     StageHooks& hooks = Stage();
     hooks.repaintAll = [w, &screen] {
         if (!HasApp()) return;
-        screen.SetSize(CanvasSize(w->size()));
+        screen.SetSize(CanvasSize(StageDeviceSize(*w)));
         screen.RebuildAll(App());
         w->update();
     };
@@ -41,7 +42,14 @@ void InstallStageRenderer(QWidget& window) {
     hooks.rebuildDynamic = [&screen] {
         if (HasApp()) screen.RebuildDynamic(App());
     };
-    hooks.present = [w] { w->update(); };
+    hooks.present = [w, &screen] {
+        // A rolling tick repaints only what it changed on the main screen.
+        const QRect dirty = screen.TakeDirty();
+        if (PlayScreenOnShow() || !HasApp())
+            w->update();
+        else if (!dirty.isEmpty())
+            w->update(ToWindow(*w, dirty));
+    };
     hooks.discardRollLayout = [&screen] { screen.DiscardRollLayout(); };
     hooks.preparePhotoCache = [&screen] {
         if (HasApp() && App().listSettings.photoMode)
@@ -56,7 +64,7 @@ void StageResized(QWidget& window, bool displayChanged) {
     if (!HasApp()) return;
     // The layout follows the canvas, not the window: a window below the
     // smallest canvas shows part of the layout rather than squeezing it.
-    const QSize size = CanvasSize(window.size());
+    const QSize size = CanvasSize(StageDeviceSize(window));
     AbortEditDrag();  // its rectangle belongs to the old canvas
     for (int screen : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen})
         RescaleAreas(screen, size.width(), size.height());
@@ -75,20 +83,23 @@ void PaintStage(QWidget& window, QPainter& painter) {
         painter.fillRect(window.rect(), window.palette().window());
         return;
     }
+    // The layers are in device pixels: undo the window's scaling so they land 1:1.
+    if (const qreal ratio = StageRatio(window); ratio != 1.0) painter.scale(1 / ratio, 1 / ratio);
     if (PlayScreen* play = PlayScreenOnShow()) {
-        play->SetSize(CanvasSize(window.size()));
+        play->SetSize(CanvasSize(StageDeviceSize(window)));
         play->Present(painter, App());
         PaintEditOverlay(painter);
         return;
     }
     MainScreen& screen = StageMainScreen();
-    screen.SetSize(CanvasSize(window.size()));
+    screen.SetSize(CanvasSize(StageDeviceSize(window)));
     screen.Present(painter, App());
     PaintEditOverlay(painter);
 }
 
-bool StageButtonAt(QWidget&, QPoint pos) {
+bool StageButtonAt(QWidget& window, QPoint windowPos) {
     if (!HasApp()) return false;
+    const QPoint pos = ToCanvas(window, windowPos);
     // In the edit mode the areas take their presses; the rest moves the window.
     if (App().editMode) return EditAreaAt(pos);
     // Only the main screen moves the window; the playback screens keep their presses.
@@ -101,7 +112,7 @@ bool HandleStageMouse(QWidget& window, QMouseEvent* event, int* command) {
     if (!MainScreenOnShow()) return false;
     MainScreen& screen = StageMainScreen();
     const QRect button = screen.ButtonRect(App());
-    const bool inside = button.contains(event->position().toPoint());
+    const bool inside = button.contains(ToCanvas(window, event->position()));
     bool pressed = screen.pressed();
     bool clicked = false;
     switch (event->type()) {

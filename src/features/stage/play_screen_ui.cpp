@@ -1,3 +1,4 @@
+#include "features/stage/stage_pixels_ui.h"
 #include "features/stage/play_screen_ui.h"
 
 #include <QElapsedTimer>
@@ -39,7 +40,7 @@ void UpdateWindow(const QRect& rect = QRect()) {
     if (rect.isNull())
         g_window->update();
     else
-        g_window->update(rect);
+        g_window->update(ToWindow(*g_window, rect));
 }
 
 int TimerOf(int screen) {
@@ -64,7 +65,7 @@ void Open(int screen, const QString& filter) {
     PlayScreen& play = StagePlayScreen(screen);
     app.playWinnersShown = screen == kPlayWinnersScreen ? 1 : 0;
     app.playParticipantsShown = screen == kPlayParticipantsScreen ? 1 : 0;
-    if (g_window) play.SetSize(CanvasSize(g_window->size()));
+    if (g_window) play.SetSize(CanvasSize(StageDeviceSize(*g_window)));
     play.Open(app, filter);
     KillStageTimer(
         TimerOf(screen == kPlayWinnersScreen ? kPlayParticipantsScreen : kPlayWinnersScreen));

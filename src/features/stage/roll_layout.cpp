@@ -272,8 +272,8 @@ void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, c
     if (rolling && d.candidates.size() == 1) {
         blink = !blink;
         if (blink) {
-            lift = int(std::lround(6 * app.dpiScale));
-            photoLift = int(std::lround(10 * app.dpiScale));
+            lift = int(std::lround(6 * app.dpiScale * app.stageRatio));
+            photoLift = int(std::lround(10 * app.dpiScale * app.stageRatio));
         }
     }
 
