@@ -208,16 +208,15 @@ public:
                             0, 5);
         }
         grid->addWidget(sizeLabel, 1, 0);
+        // The text colour sits in the column of the other swatches.
         auto* sizeRow = new QHBoxLayout;
         sizeRow->addWidget(size_);
         sizeRow->addWidget(new QLabel(QStringLiteral("(16-200)"), this));
         sizeRow->addStretch();
+        sizeRow->addSpacing(12);
+        sizeRow->addWidget(colorLabel);
         grid->addLayout(sizeRow, 1, 1);
-        auto* colorRow = new QHBoxLayout;
-        colorRow->addStretch();
-        colorRow->addWidget(colorLabel);
-        colorRow->addWidget(color_);
-        grid->addLayout(colorRow, 1, 2, 1, 3);
+        grid->addWidget(color_, 1, 2);
 
         // Effects: each check box enables the controls of its row.
         bold_ = Check(kBold, QStringLiteral("粗体"), style_.bold);
