@@ -16,7 +16,6 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "features/stage/fonts.h"
@@ -76,7 +75,7 @@ bool OwnerFitsLongestName(const QWidget* owner) {
 // click opens the colour chooser, whose sixteen custom colours are the
 // process-wide ones of QColorDialog, so every swatch of every dialog shares them.
 class Swatch : public QAbstractButton {
-public:
+  public:
     Swatch(QWidget* parent, int id, const QString& name, uint32_t* color,
            std::function<void()> changed)
         : QAbstractButton(parent), color_(color), changed_(std::move(changed)) {
@@ -89,12 +88,12 @@ public:
     QSize sizeHint() const override { return {44, 22}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QRect r = rect().adjusted(1, 1, -2, -2);
-        p.fillRect(r, isEnabled() ? ToQColor(*color_) : palette().color(QPalette::Disabled,
-                                                                          QPalette::Window));
+        p.fillRect(r, isEnabled() ? ToQColor(*color_)
+                                  : palette().color(QPalette::Disabled, QPalette::Window));
         p.setPen(isEnabled() ? QColor(64, 64, 64) : QColor(170, 170, 170));
         p.drawRect(r);
         if (hasFocus()) {
@@ -103,7 +102,7 @@ protected:
         }
     }
 
-private:
+  private:
     void Choose() {
         QColorDialog chooser(ToQColor(*color_), window());
         chooser.setObjectName(QStringLiteral("colorChooser"));
@@ -120,7 +119,7 @@ private:
 
 // The word "字体" in the style being edited, at its real size.
 class Preview : public QFrame {
-public:
+  public:
     Preview(QWidget* parent, const FontStyle* style) : QFrame(parent), style_(style) {
         setObjectName(Id(kPreview));
         setAccessibleName(QStringLiteral("预览"));
@@ -129,7 +128,7 @@ public:
         setMinimumSize(380, 150);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter p(this);
@@ -142,7 +141,7 @@ protected:
                        TextAlign{kAlignCenter, kAlignMiddle}, MakeStyleFont(*style_));
     }
 
-private:
+  private:
     const FontStyle* style_;
 };
 
@@ -167,7 +166,7 @@ QLabel* Link(QWidget* parent, int id, const QString& text, std::function<void()>
 }
 
 class FontDialogWindow : public QDialog {
-public:
+  public:
     FontDialogWindow(QWidget* owner, const FontStyle& style, bool rolling)
         : QDialog(owner), style_(style) {
         setObjectName(rolling ? QStringLiteral("dialog439") : QStringLiteral("dialog277"));
@@ -195,16 +194,19 @@ public:
         LabelControl(sizeLabel, size_);
 
         auto* colorLabel = new QLabel(QStringLiteral("颜色"), this);
-        color_ = new Swatch(this, kColor, QStringLiteral("颜色"), &style_.color, [this] { Changed(); });
+        color_ =
+            new Swatch(this, kColor, QStringLiteral("颜色"), &style_.color, [this] { Changed(); });
 
         auto* grid = new QGridLayout;
         grid->addWidget(faceLabel, 0, 0);
         grid->addWidget(face_, 0, 1, 1, 4);
         if (fixedPitch) {
             // Only a fixed-pitch list is short enough to make someone look for a face.
-            grid->addWidget(Link(this, kMissingFaceLink, QStringLiteral("找不到字体吗"), [this] {
-                                ShowMessage(this, kFixedPitchHelp, windowTitle(), MB_ICONINFORMATION);
-                            }),
+            grid->addWidget(Link(this, kMissingFaceLink, QStringLiteral("找不到字体吗"),
+                                 [this] {
+                                     ShowMessage(this, kFixedPitchHelp, windowTitle(),
+                                                 MB_ICONINFORMATION);
+                                 }),
                             0, 5);
         }
         grid->addWidget(sizeLabel, 1, 0);
@@ -222,7 +224,8 @@ public:
         bold_ = Check(kBold, QStringLiteral("粗体"), style_.bold);
         italic_ = Check(kItalic, QStringLiteral("斜体"), style_.italic);
         shadow_ = Check(kShadow, QStringLiteral("阴影"), style_.shadow);
-        shadowLevel_ = LevelList(this, kShadowLevel, QStringLiteral("阴影大小"), style_.shadowLevel);
+        shadowLevel_ =
+            LevelList(this, kShadowLevel, QStringLiteral("阴影大小"), style_.shadowLevel);
         outline_ = Check(kOutline, QStringLiteral("描边"), style_.outline);
         outlineLevel_ =
             LevelList(this, kOutlineLevel, QStringLiteral("描边粗细"), style_.outlineLevel);
@@ -310,7 +313,7 @@ public:
 
     const FontStyle& style() const { return style_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
         if (shown_) return;
@@ -319,7 +322,7 @@ protected:
         if (missingFace_) QTimer::singleShot(250, this, [this] { TellMissingFace(); });
     }
 
-private:
+  private:
     QCheckBox* Check(int id, const QString& text, int32_t value) {
         auto* box = new QCheckBox(text, this);
         box->setObjectName(Id(id));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 #include "model/paint_types.h"
@@ -13,9 +12,9 @@ class QWidget;
 
 // Control ids of the dialogs (each control's objectName).
 namespace font_dialog_ids {
-constexpr int kFace = 1001;            // face list
-constexpr int kSize = 1002;            // size box, 16-200
-constexpr int kColor = 1003;           // text colour swatch
+constexpr int kFace = 1001;   // face list
+constexpr int kSize = 1002;   // size box, 16-200
+constexpr int kColor = 1003;  // text colour swatch
 constexpr int kBold = 1004;
 constexpr int kItalic = 1005;
 constexpr int kShadow = 1006;

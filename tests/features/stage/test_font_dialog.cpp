@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
 #include <cstring>
 
 #include "features/stage/font_dialog_ui.h"
@@ -35,7 +34,9 @@ FontStyle PlainStyle(bool fixedPitch = false) {
     return s;
 }
 
-bool SameStyle(const FontStyle& a, const FontStyle& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameStyle(const FontStyle& a, const FontStyle& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Opens the dialog on style and runs action on it; the action closes it.
 bool Run(FontStyle& style, std::function<void(QDialog*)> action, bool rolling = false,
@@ -74,7 +75,7 @@ int PixelsOf(QWidget* preview, QColor colour) {
 
 class TestFontDialog : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QVERIFY(RegisterEmbeddedFont()); }
     void cleanup() { SetFontScale(1.0); }
 
@@ -110,7 +111,8 @@ private slots:
         QTest::addColumn<int>("check");
         QTest::addColumn<QList<int>>("controls");
         QTest::addColumn<int>("offset");  // of the flag inside FontStyle
-        QTest::newRow("shadow") << kShadow << QList<int>{kShadowLevel} << int(offsetof(FontStyle, shadow));
+        QTest::newRow("shadow") << kShadow << QList<int>{kShadowLevel}
+                                << int(offsetof(FontStyle, shadow));
         QTest::newRow("outline") << kOutline << QList<int>{kOutlineLevel, kOutlineColor}
                                  << int(offsetof(FontStyle, outline));
         QTest::newRow("gradient") << kGradient
@@ -148,18 +150,20 @@ private slots:
         QFETCH(bool, ok);
         const FontStyle before = PlainStyle();
         FontStyle style = before;
-        QCOMPARE(Run(style, [&](QDialog* d) {
-            auto* face = ControlById<QComboBox>(d, kFace);
-            face->setCurrentIndex(face->findText(QStringLiteral("DejaVu Serif")));
-            ControlById<QCheckBox>(d, kShadow)->click();
-            ControlById<QComboBox>(d, kShadowLevel)->setCurrentIndex(4);
-            ControlById<QCheckBox>(d, kOutline)->click();
-            ControlById<QComboBox>(d, kOutlineLevel)->setCurrentIndex(2);
-            ControlById<QCheckBox>(d, kGradient)->click();
-            ControlById<QComboBox>(d, kGradientDirection)->setCurrentIndex(3);
-            ControlById<QCheckBox>(d, kItalic)->click();
-            ok ? Ok(d) : Cancel(d);
-        }), ok);
+        QCOMPARE(Run(style,
+                     [&](QDialog* d) {
+                         auto* face = ControlById<QComboBox>(d, kFace);
+                         face->setCurrentIndex(face->findText(QStringLiteral("DejaVu Serif")));
+                         ControlById<QCheckBox>(d, kShadow)->click();
+                         ControlById<QComboBox>(d, kShadowLevel)->setCurrentIndex(4);
+                         ControlById<QCheckBox>(d, kOutline)->click();
+                         ControlById<QComboBox>(d, kOutlineLevel)->setCurrentIndex(2);
+                         ControlById<QCheckBox>(d, kGradient)->click();
+                         ControlById<QComboBox>(d, kGradientDirection)->setCurrentIndex(3);
+                         ControlById<QCheckBox>(d, kItalic)->click();
+                         ok ? Ok(d) : Cancel(d);
+                     }),
+                 ok);
         if (!ok) {
             QVERIFY(SameStyle(style, before));
             return;
@@ -183,7 +187,8 @@ private slots:
     void missingFace_data() {
         QTest::addColumn<QString>("face");
         QTest::addColumn<QString>("selected");  // empty: nothing selected, message expected
-        QTest::newRow("missing") << "NoSuchFace Pro" << "";
+        QTest::newRow("missing") << "NoSuchFace Pro"
+                                 << "";
         QTest::newRow("windows name") << "文泉驿微米黑" << kEmbeddedFamily;
         QTest::newRow("other case") << "wenquanyi micro hei" << kEmbeddedFamily;
     }
@@ -253,12 +258,15 @@ private slots:
         QWidget owner;
         owner.setWindowTitle(caption);
         FontStyle style = PlainStyle();
-        QVERIFY(!Run(style, [&](QDialog* d) {
-            auto* note = d->findChild<QLabel*>(QString::number(kLongestNote));
-            QCOMPARE(note != nullptr, shown);
-            if (note) QCOMPARE(note->text(), QStringLiteral("注:按最长的名单计算字号"));
-            Cancel(d);
-        }, false, &owner));
+        QVERIFY(!Run(
+            style,
+            [&](QDialog* d) {
+                auto* note = d->findChild<QLabel*>(QString::number(kLongestNote));
+                QCOMPARE(note != nullptr, shown);
+                if (note) QCOMPARE(note->text(), QStringLiteral("注:按最长的名单计算字号"));
+                Cancel(d);
+            },
+            false, &owner));
     }
 
     // A custom colour added in one opening is there in the next, from another swatch.
@@ -276,7 +284,8 @@ private slots:
                 QPushButton* add = nullptr;
                 for (QPushButton* b : c->findChildren<QPushButton*>()) {
                     const QString t = b->text().remove(u'&');
-                    if (t.contains(QStringLiteral("Custom")) || t.contains(QStringLiteral("自定义")))
+                    if (t.contains(QStringLiteral("Custom")) ||
+                        t.contains(QStringLiteral("自定义")))
                         add = b;
                 }
                 QVERIFY(add);
@@ -321,7 +330,8 @@ private slots:
             SetFontScale(2.0);
             size->setText("20");
             const int scaled = PixelsOf(preview, QColor(220, 0, 0));
-            QVERIFY2(std::abs(scaled - large) < large / 5, qPrintable(QString("%1 vs %2").arg(scaled).arg(large)));
+            QVERIFY2(std::abs(scaled - large) < large / 5,
+                     qPrintable(QString("%1 vs %2").arg(scaled).arg(large)));
             // A gradient replaces the text colour.
             ControlById<QCheckBox>(d, kGradient)->click();
             QCOMPARE(PixelsOf(preview, QColor(220, 0, 0)), 0);
@@ -352,12 +362,15 @@ private slots:
         SetAwardSettingsOpener([&](QWidget* owner) { awardOwners << owner; });
         FontStyle style = PlainStyle();
         QDialog* dialog = nullptr;
-        Run(style, [&](QDialog* d) {
-            dialog = d;
-            QTest::mouseClick(ControlById<QLabel>(d, kDownloadLink), Qt::LeftButton);
-            QTest::mouseClick(ControlById<QLabel>(d, kPerAwardLink), Qt::LeftButton);
-            Cancel(d);
-        }, true);
+        Run(
+            style,
+            [&](QDialog* d) {
+                dialog = d;
+                QTest::mouseClick(ControlById<QLabel>(d, kDownloadLink), Qt::LeftButton);
+                QTest::mouseClick(ControlById<QLabel>(d, kPerAwardLink), Qt::LeftButton);
+                Cancel(d);
+            },
+            true);
         Run(style, [&](QDialog* d) {
             QVERIFY(!d->findChild<QLabel*>(QString::number(kPerAwardLink)));
             Cancel(d);
@@ -384,7 +397,8 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, keep);
         TempProgram program;
-        MessageResponder messages(MessageResponder::AnswerDefault);  // the default face is missing here
+        MessageResponder messages(
+            MessageResponder::AnswerDefault);  // the default face is missing here
         Application& app = program.app();
         FontStyle* heading = screen == kPlayWinnersScreen ? &app.playWinnersScreen.headingFont
                                                           : &app.playParticipantsScreen.headingFont;
@@ -441,23 +455,28 @@ private slots:
         style.gradient = !rolling;
         style.gradientStart = ColorRef(255, 255, 230);
         style.gradientEnd = ColorRef(245, 180, 0);
-        Run(style, [&](QDialog* d) {
-            QVERIFY(QTest::qWaitForWindowExposed(d));
-            for (QWidget* w : d->findChildren<QWidget*>()) {
-                if (!w->isVisible() || w->objectName().toInt() == 0) continue;
-                bool named = !w->accessibleName().isEmpty() || !w->property("text").toString().isEmpty();
-                for (QLabel* l : d->findChildren<QLabel*>()) named = named || l->buddy() == w;
-                QVERIFY2(named, qPrintable(w->objectName() + " has no name"));
-                const QSize need = w->minimumSizeHint();
-                QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
-                         qPrintable(w->objectName() + " is cut short"));
-            }
-            if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
-                QDir().mkpath(dir);
-                QVERIFY(d->grab().save(dir + "/" + d->objectName() + ".png"));
-            }
-            Cancel(d);
-        }, rolling, &owner);
+        Run(
+            style,
+            [&](QDialog* d) {
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                for (QWidget* w : d->findChildren<QWidget*>()) {
+                    if (!w->isVisible() || w->objectName().toInt() == 0) continue;
+                    bool named =
+                        !w->accessibleName().isEmpty() || !w->property("text").toString().isEmpty();
+                    for (QLabel* l : d->findChildren<QLabel*>()) named = named || l->buddy() == w;
+                    QVERIFY2(named, qPrintable(w->objectName() + " has no name"));
+                    const QSize need = w->minimumSizeHint();
+                    QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
+                             qPrintable(w->objectName() + " is cut short"));
+                }
+                if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR");
+                    !dir.isEmpty()) {
+                    QDir().mkpath(dir);
+                    QVERIFY(d->grab().save(dir + "/" + d->objectName() + ".png"));
+                }
+                Cancel(d);
+            },
+            rolling, &owner);
     }
 };
 
