@@ -12,6 +12,7 @@
 #include "platform/hotkey_ui.h"
 #include "shell/stage_window_ui.h"
 #include "shell/startup_ui.h"
+#include "support/keys.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
@@ -73,13 +74,6 @@ void TypeHotKey() {
     for (int i = 2; i >= 0; --i) XTestFakeKeyEvent(display, keys[i], False, 0);
     XSync(display, False);
     XCloseDisplay(display);
-}
-
-void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods) {
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(w, &release);
 }
 
 QByteArray Stored(const ProjectionSettings& s) {

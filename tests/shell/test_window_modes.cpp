@@ -27,6 +27,7 @@
 #include "shell/window_modes.h"
 #include "shell/window_modes_ui.h"
 #include "support/controls.h"
+#include "support/keys.h"
 #include "support/message_responder.h"
 #include "support/modal_script.h"
 #include "support/temp_program.h"
@@ -51,13 +52,6 @@ void SetScreens(const QJsonArray& screens) {
     QVERIFY(set);
     set(QJsonObject{{"screens", screens}}, native);
     QCoreApplication::processEvents();
-}
-
-void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods) {
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(w, &release);
 }
 
 QByteArray Stored(const ProjectionSettings& s) {
