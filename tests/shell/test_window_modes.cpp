@@ -323,6 +323,8 @@ private slots:
         QImage shown = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), kSecondary.size() * 2);
         shown.setDevicePixelRatio(1);
+        if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty())
+            shown.save(QDir(dir).filePath(QStringLiteral("stage_at_200_percent.png")));
         QCOMPARE(shown, StageMainScreen().dynamicLayer().convertToFormat(QImage::Format_RGB32));
         PostStageHotKey();
         QTRY_COMPARE(stage->geometry(), kPrimary);
