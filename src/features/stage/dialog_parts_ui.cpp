@@ -1,6 +1,7 @@
 #include "features/stage/dialog_parts_ui.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +14,20 @@
 #include "platform/messages.h"
 
 QString ControlId(int id) { return QString::number(id); }
+
+QCheckBox* DialogCheck(QWidget* parent, int id, const QString& text, bool checked) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(ControlId(id));
+    box->setChecked(checked);
+    return box;
+}
+
+QPushButton* DialogButton(QWidget* parent, int id, const QString& text, std::function<void()> onClick) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(ControlId(id));
+    QObject::connect(button, &QPushButton::clicked, parent, std::move(onClick));
+    return button;
+}
 
 QLabel* DialogLink(QWidget* parent, int id, const QString& text, std::function<void()> onClick) {
     auto* label = new QLabel(text, parent);

@@ -9,12 +9,17 @@
 #include <functional>
 
 class QBoxLayout;
+class QCheckBox;
 class QDialog;
 class QLabel;
 class QPushButton;
 
 // A control's objectName is its numeric id.
 QString ControlId(int id);
+
+// A check box and a push button named by their ids.
+QCheckBox* DialogCheck(QWidget* parent, int id, const QString& text, bool checked);
+QPushButton* DialogButton(QWidget* parent, int id, const QString& text, std::function<void()> onClick);
 
 // A label turned link; a click runs onClick (usually a note in a message box).
 QLabel* DialogLink(QWidget* parent, int id, const QString& text, std::function<void()> onClick);
