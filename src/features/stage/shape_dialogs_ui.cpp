@@ -146,6 +146,9 @@ bool RoundedBorderDialog(QWidget* owner, int dialogId, RoundedBorder& border, in
     colorRow->addStretch();
     grid->addLayout(colorRow, 2, 0, 1, 2);
     width->setMinimumWidth(180);
+    // The captions keep their width as the values change, so the trackbars stay put.
+    widthLabel->setMinimumWidth(widthLabel->fontMetrics().horizontalAdvance(QStringLiteral("边框粗细 100‰")));
+    radiusLabel->setMinimumWidth(radiusLabel->fontMetrics().horizontalAdvance(QStringLiteral("圆角大小 50%")));
 
     const QList<QWidget*> dependents = {widthLabel, width, radiusLabel, radius, colorLabel, swatch};
     auto enable = [dependents](bool on) {
