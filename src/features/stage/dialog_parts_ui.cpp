@@ -5,9 +5,12 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSlider>
+#include <algorithm>
 
 #include "model/paint_types.h"
 #include "platform/hyperlink_ui.h"
@@ -27,6 +30,27 @@ QPushButton* DialogButton(QWidget* parent, int id, const QString& text, std::fun
     button->setObjectName(ControlId(id));
     QObject::connect(button, &QPushButton::clicked, parent, std::move(onClick));
     return button;
+}
+
+QSlider* DialogTrackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QString& caption, int low, int high,
+                        int page, int value, std::function<QString(int)> text) {
+    auto* label = new QLabel(caption, parent);
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(ControlId(id));
+    slider->setRange(low, high);
+    slider->setPageStep(page);
+    slider->setValue(std::clamp(value, low, high));
+    slider->setMinimumWidth(160);
+    label->setBuddy(slider);
+    if (!text) text = [](int v) { return QString::number(v); };
+    auto* shown = new QLabel(text(slider->value()), parent);
+    shown->setObjectName(ControlId(id) + QStringLiteral("v"));
+    shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("000%")));
+    QObject::connect(slider, &QSlider::valueChanged, shown, [shown, text](int v) { shown->setText(text(v)); });
+    grid->addWidget(label, row, 0);
+    grid->addWidget(slider, row, 1);
+    grid->addWidget(shown, row, 2);
+    return slider;
 }
 
 QLabel* DialogLink(QWidget* parent, int id, const QString& text, std::function<void()> onClick) {

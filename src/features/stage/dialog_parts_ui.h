@@ -11,8 +11,10 @@
 class QBoxLayout;
 class QCheckBox;
 class QDialog;
+class QGridLayout;
 class QLabel;
 class QPushButton;
+class QSlider;
 
 // A control's objectName is its numeric id.
 QString ControlId(int id);
@@ -20,6 +22,11 @@ QString ControlId(int id);
 // A check box and a push button named by their ids.
 QCheckBox* DialogCheck(QWidget* parent, int id, const QString& text, bool checked);
 QPushButton* DialogButton(QWidget* parent, int id, const QString& text, std::function<void()> onClick);
+
+// A trackbar in a grid row: its caption (the buddy), the bar (named id) and
+// its value beside it (named id + "v"), shown by text (default: the number).
+QSlider* DialogTrackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QString& caption, int low, int high,
+                        int page, int value, std::function<QString(int)> text = {});
 
 // A label turned link; a click runs onClick (usually a note in a message box).
 QLabel* DialogLink(QWidget* parent, int id, const QString& text, std::function<void()> onClick);

@@ -52,28 +52,6 @@ constexpr int kIdSequenceHelp = 1703, kIdApply = 1704;
 // Photo borders on the rolling area (per mille of the short side).
 constexpr int kPhotoBorderLow = 1, kPhotoBorderHigh = 20;
 
-// A trackbar with its caption as buddy and its value (as text) beside it.
-QSlider* Trackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QString& caption, int low, int high,
-                  int page, int value, std::function<QString(int)> text = {}) {
-    auto* label = new QLabel(caption, parent);
-    auto* slider = new QSlider(Qt::Horizontal, parent);
-    slider->setObjectName(ControlId(id));
-    slider->setRange(low, high);
-    slider->setPageStep(page);
-    slider->setValue(std::clamp(value, low, high));
-    slider->setMinimumWidth(150);
-    label->setBuddy(slider);
-    if (!text) text = [](int v) { return QString::number(v); };
-    auto* shown = new QLabel(text(slider->value()), parent);
-    shown->setObjectName(ControlId(id) + QStringLiteral("v"));
-    shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("000%")));
-    QObject::connect(slider, &QSlider::valueChanged, shown, [shown, text](int v) { shown->setText(text(v)); });
-    grid->addWidget(label, row, 0);
-    grid->addWidget(slider, row, 1);
-    grid->addWidget(shown, row, 2);
-    return slider;
-}
-
 QLineEdit* PositionBox(QWidget* parent, int id, const QString& name, int value) {
     auto* edit = new QLineEdit(QString::number(value), parent);
     edit->setObjectName(ControlId(id));
@@ -106,12 +84,12 @@ bool RunRollingAreaDialog(QWidget* owner, std::function<void()> applied) {
     dialog.setWindowTitle(QStringLiteral("滚动区"));
 
     auto* top = new QGridLayout;
-    QSlider* speed = Trackbar(&dialog, top, 0, kIdSpeed, QStringLiteral("滚 速:"), 5, 100, 5, live.rollingSpeed);
+    QSlider* speed = DialogTrackbar(&dialog, top, 0, kIdSpeed, QStringLiteral("滚 速:"), 5, 100, 5, live.rollingSpeed);
     top->addWidget(NoteLink(&dialog, kIdSpeedHint, QStringLiteral("慢?"), kSpeedHint), 0, 3);
     QSlider* lineSpacing =
-        Trackbar(&dialog, top, 1, kIdLineSpacing, QStringLiteral("行间距:"), 1, 10, 1, live.lineSpacing);
+        DialogTrackbar(&dialog, top, 1, kIdLineSpacing, QStringLiteral("行间距:"), 1, 10, 1, live.lineSpacing);
     QSlider* columnSpacing =
-        Trackbar(&dialog, top, 2, kIdColumnSpacing, QStringLiteral("列间距:"), 1, 10, 1, live.columnSpacing);
+        DialogTrackbar(&dialog, top, 2, kIdColumnSpacing, QStringLiteral("列间距:"), 1, 10, 1, live.columnSpacing);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&dialog, buttons](int id, const QString& text, std::function<void()> onClick) {
@@ -132,7 +110,7 @@ bool RunRollingAreaDialog(QWidget* owner, std::function<void()> applied) {
     });
     QCheckBox* nameShown = DialogCheck(photos, kIdNameShown, QStringLiteral("显示 {照片文件名}"), live.photoNameShown);
     auto* heightGrid = new QGridLayout;
-    QSlider* nameHeight = Trackbar(photos, heightGrid, 0, kIdNameHeight, QStringLiteral("限高:"), 0, 7, 1,
+    QSlider* nameHeight = DialogTrackbar(photos, heightGrid, 0, kIdNameHeight, QStringLiteral("限高:"), 0, 7, 1,
                                    live.photoNameStep, NameHeightText);
     heightGrid->addWidget(NoteLink(&dialog, kIdNameHelp, QStringLiteral("i"), kNameHeightHelp), 0, 3);
     QCheckBox* overGap = DialogCheck(photos, kIdOverGap, QStringLiteral("可显示到列间距上"), live.photoNameOverGap);
