@@ -86,6 +86,7 @@ void RunFrameDialog(QWidget* owner, ScreenBase& base, QSize canvas, std::functio
     auto* adjustLabel = new QLabel(QStringLiteral("调整项:"), &dialog);
     auto* adjust = new QListWidget(&dialog);
     adjust->setObjectName(ControlId(kIdAdjust));
+    adjust->setAccessibleName(QStringLiteral("调整项"));  // a list is not named by its buddy label
     adjust->addItems({QStringLiteral("宽度"), QStringLiteral("高度"), QStringLiteral("左右"), QStringLiteral("上下")});
     adjust->setCurrentRow(0);
     adjust->setFixedHeight(adjust->sizeHintForRow(0) * 4 + 2 * adjust->frameWidth() + 2);
