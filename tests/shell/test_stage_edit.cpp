@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 
 #include <cstring>
@@ -237,6 +239,45 @@ private slots:
     }
 
     // 恢复默认 asks; No keeps the record, Yes brings the defaults to this canvas, unsaved.
+    // The area dialogs from the edit menu change the live record and the
+    // stage while they are open; Cancel of the edit mode takes it all back.
+    void areaDialogsShowAtOnceAndCancel_data() {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("main") << kMainScreen;
+        QTest::newRow("play participants") << kPlayParticipantsScreen;
+    }
+    void areaDialogsShowAtOnceAndCancel() {
+        QFETCH(int, screen);
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        if (screen == kPlayParticipantsScreen) QVERIFY(StartPlayParticipants());
+        const QByteArray before = RecordBytes(screen);
+        DispatchCommand(*stage_, screen == kMainScreen ? kCmdEditMain : kCmdEditParticipants);
+        QVERIFY(App().editMode);
+        ScreenBase& base = screen == kMainScreen ? App().mainScreen.base : App().playParticipantsScreen.base;
+        const StageArea frame = base.frame;
+        const QImage shown = stage_->grab().toImage();
+        ModalScript script;
+        script.on("dialog438", [&](QDialog* d) {
+            ControlById<QListWidget>(d, 1626)->setCurrentRow(3);  // 上下, 8 pixels
+            ControlById<QPushButton>(d, 1628)->click();
+            QCOMPARE(base.frame.top, frame.top + 8);
+            QVERIFY(stage_->grab().toImage() != shown);  // the stage shows it while the dialog is open
+            ControlById<QPushButton>(d, 2)->click();
+        });
+        script.on("dialog265", [](QDialog* d) {
+            ControlById<QLineEdit>(d, 1642)->setText(QStringLiteral("新的主标题"));
+            ControlById<QPushButton>(d, 1)->click();
+        });
+        DispatchCommand(*stage_, kCmdEditFrame);
+        DispatchCommand(*stage_, kCmdEditTitles);
+        QVERIFY(script.finished());
+        QCOMPARE(QString::fromUtf16(base.titleText), QStringLiteral("新的主标题"));
+        QVERIFY(EditHasChanges(App()));
+        DispatchCommand(*stage_, kCmdEditCancel);
+        QVERIFY(!App().editMode);
+        QCOMPARE(RecordBytes(screen), before);
+    }
+
     void defaultsRestored() {
         MessageResponder messages;
         QVERIFY(SaveScreenSettings(kMainScreen, nullptr));
@@ -371,10 +412,10 @@ private slots:
 
         std::unique_ptr<QMenu> menu(BuildContextMenu(stage_.get(), StageScreen::Main, true, StageCommandEnabled));
         auto item = [&](int command) { return menu->findChild<QAction*>(QString::number(command)); };
-        for (int c : {kCmdEditSave, kCmdEditCancel, kCmdEditDefaults, kCmdEditBackup, kCmdMinimize})
+        for (int c : {kCmdEditSave, kCmdEditCancel, kCmdEditDefaults, kCmdEditBackup, kCmdMinimize, kCmdEditTitles,
+                      kCmdEditRollingArea, kCmdEditOtherAreas, kCmdEditFrame})
             QVERIFY2(item(c)->isEnabled(), qPrintable(QString::number(c)));
-        for (int c : {kCmdEditTitles, kCmdEditRollingArea, kCmdEditOtherAreas, kCmdEditFrame, kCmdEditBackground,
-                      kCmdEditLogo}) {
+        for (int c : {kCmdEditBackground, kCmdEditLogo}) {
             QVERIFY(!item(c)->isEnabled());
             QVERIFY(!item(c)->toolTip().isEmpty());
         }

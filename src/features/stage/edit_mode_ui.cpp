@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "features/stage/area_dialogs_ui.h"
 #include "features/stage/edit_mode.h"
+#include "features/stage/frame_dialog_ui.h"
 #include "features/stage/main_screen.h"
 #include "features/stage/main_screen_ui.h"
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
+#include "features/stage/rolling_dialog_ui.h"
 #include "features/stage/stage_pixels_ui.h"
 #include "model/application.h"
 #include "model/commands.h"
@@ -158,6 +161,33 @@ void BackupNote(QWidget& owner) {
                     MB_ICONINFORMATION, 320);
 }
 
+// The area dialogs of the edited screen; each repaints what it changed.
+void OpenAreaDialog(QWidget& owner, int command) {
+    Application& app = App();
+    const int screen = EditedScreen(app);
+    if (screen < 0) return;
+    AbortEditDrag();
+    const auto refresh = [screen] { Refresh(screen, false); };
+    switch (command) {
+        case kCmdEditTitles: RunTitlesDialog(&owner, screen, refresh); break;
+        case kCmdEditFrame: {
+            ScreenBase& base = screen == kMainScreen           ? app.mainScreen.base
+                               : screen == kPlayWinnersScreen ? app.playWinnersScreen.base
+                                                              : app.playParticipantsScreen.base;
+            RunFrameDialog(&owner, base, Canvas(), refresh);
+            break;
+        }
+        // The rolling area and the other areas belong to the main screen alone.
+        case kCmdEditRollingArea:
+            if (screen == kMainScreen) RunRollingAreaDialog(&owner, [] { Refresh(kMainScreen, true); });
+            break;
+        case kCmdEditOtherAreas:
+            if (screen == kMainScreen) RunOtherAreasDialog(&owner, refresh);
+            break;
+        default: break;
+    }
+}
+
 Qt::CursorShape CursorOf(Grip grip) {
     switch (grip) {
         case Grip::Move: return Qt::SizeAllCursor;
@@ -193,6 +223,10 @@ bool IsEditCommand(int command) {
         case kCmdEditCancel:
         case kCmdEditDefaults:
         case kCmdEditBackup:
+        case kCmdEditTitles:
+        case kCmdEditRollingArea:
+        case kCmdEditOtherAreas:
+        case kCmdEditFrame:
             return true;
         default:
             return false;
@@ -209,6 +243,10 @@ bool RunEditCommand(QWidget& owner, int command) {
         case kCmdEditCancel: CancelEditing(); break;
         case kCmdEditDefaults: RestoreDefaults(owner); break;
         case kCmdEditBackup: BackupNote(owner); break;
+        case kCmdEditTitles:
+        case kCmdEditRollingArea:
+        case kCmdEditOtherAreas:
+        case kCmdEditFrame: OpenAreaDialog(owner, command); break;
         default: break;
     }
     return true;

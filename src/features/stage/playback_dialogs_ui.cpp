@@ -16,8 +16,8 @@
 #include <algorithm>
 
 #include "features/stage/font_dialog_ui.h"
+#include "features/stage/dialog_parts_ui.h"
 #include "model/application.h"
-#include "platform/hyperlink_ui.h"
 #include "platform/messages.h"
 
 namespace playback_dialog_texts {
@@ -44,36 +44,6 @@ constexpr int kIdSequence = 1511, kIdReverse = 1512, kIdNoScroll = 1513;
 constexpr int kIdJerkyLink = 1514, kIdMoreLink = 1515, kIdApply = 1516;
 
 QString Id(int id) { return QString::number(id); }
-
-QLabel* Link(QWidget* parent, int id, const QString& text, std::function<void()> onClick) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(Id(id));
-    auto* link = new CHyperLink(label);
-    link->Attach(label, true);
-    QObject::connect(link, &CHyperLink::clicked, parent, std::move(onClick));
-    return label;
-}
-
-// A trackbar with its caption as buddy and its value beside it.
-QSlider* Trackbar(QWidget* parent, QGridLayout* grid, int row, int id, const QString& caption,
-                  int low, int high, int page, int value) {
-    auto* label = new QLabel(caption, parent);
-    auto* slider = new QSlider(Qt::Horizontal, parent);
-    slider->setObjectName(Id(id));
-    slider->setRange(low, high);
-    slider->setPageStep(page);
-    slider->setValue(std::clamp(value, low, high));
-    slider->setMinimumWidth(160);
-    label->setBuddy(slider);
-    auto* shown = new QLabel(QString::number(slider->value()), parent);
-    shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("000")));
-    QObject::connect(slider, &QSlider::valueChanged, shown,
-                     [shown](int v) { shown->setText(QString::number(v)); });
-    grid->addWidget(label, row, 0);
-    grid->addWidget(slider, row, 1);
-    grid->addWidget(shown, row, 2);
-    return slider;
-}
 
 // Either play record's fields, written through one set of pointers.
 struct PlayFields {
@@ -132,7 +102,7 @@ PlayAreaDialog::PlayAreaDialog(QWidget* parent, int screen, std::function<void()
     const PlayFields f = FieldsOf(App(), screen);
 
     auto* grid = new QGridLayout;
-    speed_ = Trackbar(this, grid, 0, kIdSpeed, QStringLiteral("播 速"), 5, 50, 5, *f.speed);
+    speed_ = DialogTrackbar(this, grid, 0, kIdSpeed, QStringLiteral("播 速"), 5, 50, 5, *f.speed);
 
     headingStyle_ = new QComboBox(this);
     headingStyle_->setObjectName(Id(kIdHeadingStyle));
@@ -174,9 +144,9 @@ PlayAreaDialog::PlayAreaDialog(QWidget* parent, int screen, std::function<void()
     columnsRow->addStretch();
 
     auto* spacing = new QGridLayout;
-    lineSpacing_ = Trackbar(this, spacing, 0, kIdLineSpacing, QStringLiteral("行间距"), 1, 10, 1,
+    lineSpacing_ = DialogTrackbar(this, spacing, 0, kIdLineSpacing, QStringLiteral("行间距"), 1, 10, 1,
                             *f.lineSpacing);
-    columnSpacing_ = Trackbar(this, spacing, 1, kIdColumnSpacing, QStringLiteral("列间距"), 1, 10,
+    columnSpacing_ = DialogTrackbar(this, spacing, 1, kIdColumnSpacing, QStringLiteral("列间距"), 1, 10,
                               1, *f.columnSpacing);
 
     photoMode_ = new QButtonGroup(this);
@@ -211,11 +181,11 @@ PlayAreaDialog::PlayAreaDialog(QWidget* parent, int screen, std::function<void()
     noScroll_->setChecked(*f.noScrollWhenFits != 0);
 
     auto* links = new QHBoxLayout;
-    links->addWidget(Link(this, kIdJerkyLink, QStringLiteral("卡/抖?"), [this] {
+    links->addWidget(DialogLink(this, kIdJerkyLink, QStringLiteral("卡/抖?"), [this] {
         ShowMessage(this, kJerkyHelp, windowTitle(), MB_ICONINFORMATION);
     }));
     links->addStretch();
-    links->addWidget(Link(this, kIdMoreLink, QStringLiteral("更多…"), [this] {
+    links->addWidget(DialogLink(this, kIdMoreLink, QStringLiteral("更多…"), [this] {
         ShowMessage(this, kMoreHelp, windowTitle(), MB_ICONINFORMATION);
     }));
 

@@ -24,7 +24,11 @@
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/photo_import_ui.h"
 #include "features/lists/text_import_ui.h"
+#include "features/stage/area_dialogs_ui.h"
 #include "features/stage/fonts.h"
+#include "features/stage/frame_dialog_ui.h"
+#include "features/stage/rolling_dialog_ui.h"
+#include "features/stage/shape_dialogs_ui.h"
 #include "platform/hyperlink_ui.h"
 #include "support/engine_fixture.h"
 #include "support/message_responder.h"
@@ -192,6 +196,21 @@ QList<std::pair<const char*, Opener>> Openers() {
         {"overlong entries 397", [lines] { CheckModal("dialog397", [&] { ShowOverlongEntries(nullptr, lines); }); }},
         {"rejected lines 431", [lines] { CheckModal("dialog431", [&] { ShowRejectedLines(nullptr, lines, 2); }); }},
         {"explanation 428", [] { CheckModal("dialog428", [] { ShowExplanation(nullptr, 428, "说明", "正文"); }); }},
+        {"titles 265", [] { CheckModal("dialog265", [] { RunTitlesDialog(nullptr, kMainScreen, {}); }); }},
+        {"rolling area 268", [] { CheckModal("dialog268", [] { RunRollingAreaDialog(nullptr, {}); }); }},
+        {"other areas 338", [] { CheckModal("dialog338", [] { RunOtherAreasDialog(nullptr, {}); }); }},
+        {"frame 438",
+         [] { CheckModal("dialog438", [] { RunFrameDialog(nullptr, App().mainScreen.base, QSize(1366, 768), {}); }); }},
+        {"rolling alignment 412",
+         [] {
+             TextAlign align{};
+             CheckModal("dialog412", [&] { AlignmentDialog(nullptr, kAlignRollingDialog, align); });
+         }},
+        {"rounded border 476",
+         [] {
+             RoundedBorder border{1, 5, 0, 5, 1, 20};
+             CheckModal("dialog476", [&] { RoundedBorderDialog(nullptr, kBorderPhotoDialog, border, 1, 20); });
+         }},
         {"import progress 470",
          [] { CheckShown<ImportProgressDialog>(nullptr, 470, [] { return false; }, [] { return 40; }, [] {}); }},
         {"anti-mis-press 418", [] { CheckShown<AntiMisPressDialog>(nullptr); }},
