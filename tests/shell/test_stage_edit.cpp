@@ -371,10 +371,10 @@ private slots:
 
         std::unique_ptr<QMenu> menu(BuildContextMenu(stage_.get(), StageScreen::Main, true, StageCommandEnabled));
         auto item = [&](int command) { return menu->findChild<QAction*>(QString::number(command)); };
-        for (int c : {kCmdEditSave, kCmdEditCancel, kCmdEditDefaults, kCmdEditBackup, kCmdMinimize})
+        for (int c : {kCmdEditSave, kCmdEditCancel, kCmdEditDefaults, kCmdEditBackup, kCmdMinimize, kCmdEditBackground,
+                      kCmdEditLogo})
             QVERIFY2(item(c)->isEnabled(), qPrintable(QString::number(c)));
-        for (int c : {kCmdEditTitles, kCmdEditRollingArea, kCmdEditOtherAreas, kCmdEditFrame, kCmdEditBackground,
-                      kCmdEditLogo}) {
+        for (int c : {kCmdEditTitles, kCmdEditRollingArea, kCmdEditOtherAreas, kCmdEditFrame}) {
             QVERIFY(!item(c)->isEnabled());
             QVERIFY(!item(c)->toolTip().isEmpty());
         }

@@ -12,6 +12,7 @@
 #include "features/stage/edit_mode.h"
 #include "features/stage/main_screen.h"
 #include "features/stage/main_screen_ui.h"
+#include "features/stage/picture_dialogs_ui.h"
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
 #include "model/application.h"
@@ -63,15 +64,6 @@ QSize Canvas() {
 }
 
 QWidget* Owner(QWidget* owner) { return owner ? owner : g_window.data(); }
-
-// Reloads the background and logo named by the record.
-void ReloadPictures(int screen) {
-    Application& app = App();
-    if (screen == kMainScreen)
-        LoadMainScreenPictures(app, StageMainScreen().pictures());
-    else
-        StagePlayScreen(screen).LoadPictures(app);
-}
 
 // Rebuilds the layers of a screen; with layout also the rolling layout or
 // the play page, which follow the area's size.
@@ -142,7 +134,7 @@ void RestoreDefaults(QWidget& owner) {
         return;
     AbortEditDrag();
     RestoreEditDefaults(app, Canvas());
-    ReloadPictures(screen);
+    ReloadScreenPictures(screen);
     Refresh(screen, true);
 }
 
@@ -192,6 +184,8 @@ bool IsEditCommand(int command) {
         case kCmdEditCancel:
         case kCmdEditDefaults:
         case kCmdEditBackup:
+        case kCmdEditBackground:
+        case kCmdEditLogo:
             return true;
         default:
             return false;
@@ -208,6 +202,8 @@ bool RunEditCommand(QWidget& owner, int command) {
         case kCmdEditCancel: CancelEditing(); break;
         case kCmdEditDefaults: RestoreDefaults(owner); break;
         case kCmdEditBackup: BackupNote(owner); break;
+        case kCmdEditBackground: if (App().editMode) RunBackgroundDialog(&owner, EditedScreen(App())); break;
+        case kCmdEditLogo: if (App().editMode) RunLogoDialog(&owner, EditedScreen(App())); break;
         default: break;
     }
     return true;
@@ -295,7 +291,7 @@ void CancelEditing() {
     if (screen < 0) return;
     AbortEditDrag();
     CancelEditMode(app, Canvas());
-    ReloadPictures(screen);
+    ReloadScreenPictures(screen);
     Refresh(screen, true);
 }
 
