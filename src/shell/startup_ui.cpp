@@ -36,6 +36,8 @@
 #include "engine/engine.h"
 #include "platform/hotkey_ui.h"
 #include "features/stage/fonts.h"
+#include "features/stage/font_dialog_ui.h"
+#include "features/lists/award_dialog_ui.h"
 #include "features/lists/winners_dialog_ui.h"
 #include "features/output/print_dialog_ui.h"
 #include "model/screen_settings.h"
@@ -245,6 +247,7 @@ bool StartUp() {
     InstallPasteFilter();
     InstallDrawDialogs();
     SetWinnersPrintHandler(&ShowPrintDialog);
+    SetAwardSettingsOpener(&ShowAwardSettingsDialog);
     SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
 
     // Nothing could be saved: every stop of a draw would be undone.

@@ -263,8 +263,8 @@ private slots:
         {
             ModalScript script;
             script.on("dialog269", [](QDialog* d) {
-                QVERIFY(!d->findChild<QPushButton*>("1503")->isEnabled());  // fonts come later
-                QVERIFY(!d->findChild<QPushButton*>("1504")->isEnabled());
+                QVERIFY(d->findChild<QPushButton*>("1503")->isEnabled());  // the font dialogs
+                QVERIFY(d->findChild<QPushButton*>("1504")->isEnabled());
                 auto* speed = d->findChild<QSlider*>("1501");
                 QCOMPARE(speed->minimum(), 5);
                 QCOMPARE(speed->maximum(), 50);

@@ -197,6 +197,8 @@ QString ResolveFamily(const QString& face, int charset, bool fixedPitch) {
         .family;
 }
 
+QString FamilyNameOf(const QString& face) { return CanonicalFaceName(face); }
+
 QStringList InactiveFonts() { return {}; }
 
 std::vector<FaceListItem> FaceList(bool fixedPitch) {

@@ -64,6 +64,10 @@ ResolvedFamily ResolveFamilyFrom(const std::vector<FaceInfo>& installed, const Q
 const std::vector<FaceInfo>& InstalledFaces();
 void RefreshInstalledFaces();
 
+// The name the font database knows a face by: the English twin of a Windows
+// Chinese name ("宋体" -> "SimSun"), else the name itself.
+QString FamilyNameOf(const QString& face);
+
 // The face that draws a style's face name on this machine.
 QString ResolveFamily(const QString& face, int charset, bool fixedPitch);
 

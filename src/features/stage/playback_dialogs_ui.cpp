@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/stage/font_dialog_ui.h"
 #include "model/application.h"
 #include "platform/hyperlink_ui.h"
 #include "platform/messages.h"
@@ -79,6 +80,7 @@ struct PlayFields {
     int32_t *speed, *headingStyle, *columns, *lineSpacing, *columnSpacing, *photoMode,
         *sequenceShown, *noScrollWhenFits;
     int32_t* reverseOrder = nullptr;
+    FontStyle *headingFont, *listFont;
 };
 
 PlayFields FieldsOf(Application& app, int screen) {
@@ -86,11 +88,13 @@ PlayFields FieldsOf(Application& app, int screen) {
         PlayWinnersSettings& s = app.playWinnersScreen;
         return {&s.playSpeed,     &s.headingStyle,     &s.columns,
                 &s.lineSpacing,   &s.columnSpacing,    &s.photoMode,
-                &s.sequenceShown, &s.noScrollWhenFits, &s.reverseOrder};
+                &s.sequenceShown, &s.noScrollWhenFits, &s.reverseOrder,
+                &s.headingFont,   &s.listFont};
     }
     PlayParticipantsSettings& s = app.playParticipantsScreen;
     return {&s.playSpeed, &s.headingStyle,  &s.columns,          &s.lineSpacing, &s.columnSpacing,
-            &s.photoMode, &s.sequenceShown, &s.noScrollWhenFits, nullptr};
+            &s.photoMode, &s.sequenceShown, &s.noScrollWhenFits, nullptr,
+            &s.headingFont, &s.listFont};
 }
 
 }  // namespace
@@ -143,13 +147,15 @@ PlayAreaDialog::PlayAreaDialog(QWidget* parent, int screen, std::function<void()
     headingStyle_->setCurrentIndex(std::clamp<int>(*f.headingStyle, 0, headingStyle_->count() - 1));
     grid->addWidget(headingStyle_, 1, 0, 1, 2);
 
-    // The font dialogs come later; until then the buttons stay disabled.
+    // The fonts are edited on copies, stored with the rest by OK or Apply.
+    headingFont_ = *f.headingFont;
+    listFont_ = *f.listFont;
     auto* headingFont = new QPushButton(QStringLiteral(" 标题字体"), this);
     headingFont->setObjectName(Id(kIdHeadingFont));
-    headingFont->setEnabled(false);
+    connect(headingFont, &QPushButton::clicked, this, [this] { FontDialog(this, headingFont_); });
     auto* listFont = new QPushButton(QStringLiteral("名单字体 "), this);
     listFont->setObjectName(Id(kIdListFont));
-    listFont->setEnabled(false);
+    connect(listFont, &QPushButton::clicked, this, [this] { FontDialog(this, listFont_); });
     auto* fonts = new QHBoxLayout;
     fonts->addWidget(headingFont);
     fonts->addWidget(listFont);
@@ -250,6 +256,8 @@ void PlayAreaDialog::Apply() {
     *f.sequenceShown = sequence_->isChecked() ? 1 : 0;
     *f.noScrollWhenFits = noScroll_->isChecked() ? 1 : 0;
     if (f.reverseOrder && reverse_) *f.reverseOrder = reverse_->isChecked() ? 1 : 0;
+    *f.headingFont = headingFont_;
+    *f.listFont = listFont_;
     if (applied_) applied_();
 }
 

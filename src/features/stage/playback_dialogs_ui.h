@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "model/paint_types.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -45,6 +47,8 @@ class PlayAreaDialog : public QDialog {
     QCheckBox* sequence_ = nullptr;
     QCheckBox* reverse_ = nullptr;  // winners only
     QCheckBox* noScroll_ = nullptr;
+    FontStyle headingFont_{};
+    FontStyle listFont_{};
 };
 
 bool RunPlayAreaDialog(QWidget* parent, int screen, std::function<void()> applied);

@@ -1,0 +1,94 @@
+#include "features/stage/dialog_parts_ui.h"
+
+#include <QBoxLayout>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "model/paint_types.h"
+#include "platform/hyperlink_ui.h"
+#include "platform/messages.h"
+
+QString ControlId(int id) { return QString::number(id); }
+
+QLabel* DialogLink(QWidget* parent, int id, const QString& text, std::function<void()> onClick) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(ControlId(id));
+    label->setAccessibleName(text);
+    auto* link = new CHyperLink(label);
+    link->Attach(label, true);
+    QObject::connect(link, &CHyperLink::clicked, parent, std::move(onClick));
+    return label;
+}
+
+QLabel* NoteLink(QDialog* dialog, int id, const QString& text, const QString& note) {
+    return DialogLink(dialog, id, text,
+                      [dialog, note] { ShowMessage(dialog, note, dialog->windowTitle(), MB_ICONINFORMATION); });
+}
+
+QPushButton* AddDialogButtons(QDialog* dialog, QBoxLayout* layout, int applyId, std::function<void()> apply) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    QPushButton* applyButton = nullptr;
+    if (applyId) {
+        applyButton = buttons->addButton(QStringLiteral("应用(&A)"), QDialogButtonBox::ApplyRole);
+        applyButton->setObjectName(ControlId(applyId));
+        QObject::connect(applyButton, &QPushButton::clicked, dialog, std::move(apply));
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return applyButton;
+}
+
+ColorSwatch::ColorSwatch(QWidget* parent, int id, const QString& accessibleName, uint32_t colorRef)
+    : QAbstractButton(parent), color_(colorRef) {
+    setObjectName(ControlId(id));
+    setAccessibleName(accessibleName);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, &ColorSwatch::Choose);
+}
+
+void ColorSwatch::setColor(uint32_t colorRef) {
+    if (colorRef == color_) return;
+    color_ = colorRef;
+    update();
+    emit colorChanged(color_);
+}
+
+QSize ColorSwatch::sizeHint() const {
+    const int h = fontMetrics().height() + 6;
+    return {h * 2, h};
+}
+
+void ColorSwatch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    if (isEnabled()) {
+        painter.setPen(QColor(64, 64, 64));
+        painter.setBrush(ToQColor(color_));
+    } else {
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawRect(r);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(2, 2, -2, -2));
+    }
+}
+
+void ColorSwatch::Choose() {
+    QColorDialog chooser(ToQColor(color_), this);
+    chooser.setObjectName(QStringLiteral("colorChooser"));
+    // Qt's own chooser keeps the 16 custom colours for the whole run, shared by every swatch.
+    chooser.setOption(QColorDialog::DontUseNativeDialog);
+    if (chooser.exec() != QDialog::Accepted) return;
+    setColor(FromQColor(chooser.selectedColor()));
+}
