@@ -1,30 +1,26 @@
 #include "features/stage/picture_dialogs_ui.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "features/stage/dialog_parts_ui.h"
 #include "features/stage/edit_mode.h"
 #include "features/stage/main_screen.h"
 #include "features/stage/main_screen_ui.h"
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
+#include "features/stage/shape_dialogs_ui.h"
 #include "model/application.h"
 #include "model/records.h"
 #include "model/screen_settings.h"
-#include "platform/hyperlink_ui.h"
 #include "platform/messages.h"
 
 using namespace picture_folder_texts;
@@ -32,25 +28,16 @@ using namespace picture_folder_texts;
 namespace {
 
 // Control ids of both dialogs.
-constexpr int kIdNames = 1601, kIdAdd = 1602, kIdPreview = 1603, kIdSwatch = 1604;
-constexpr int kIdDownloadLink = 1605, kIdToolsLink = 1606, kIdLogoShown = 1607;
-constexpr int kIdBorder = 1608, kIdAlign = 1609, kIdTransparencyLink = 1610, kIdApply = 1611;
+constexpr int kIdNames = 1651, kIdAdd = 1652, kIdPreview = 1653, kIdSwatch = 1654;
+constexpr int kIdDownloadLink = 1655, kIdToolsLink = 1656, kIdLogoShown = 1657;
+constexpr int kIdBorder = 1658, kIdAlign = 1659, kIdTransparencyLink = 1660, kIdApply = 1661;
 
-QString Id(int id) { return QString::number(id); }
+// The logo's border width limits, per mille of its short side.
+constexpr int kLogoBorderLowest = 1, kLogoBorderHighest = 50;
 
 std::function<QString(QWidget*)>& Chooser() {
     static std::function<QString(QWidget*)> chooser;
     return chooser;
-}
-
-QLabel* Link(QWidget* parent, int id, const QString& text, std::function<void()> onClick) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(Id(id));
-    label->setAccessibleName(text);
-    auto* link = new CHyperLink(label);
-    link->Attach(label, true);
-    QObject::connect(link, &CHyperLink::clicked, parent, std::move(onClick));
-    return label;
 }
 
 int LogoArea(int screen) { return screen == kMainScreen ? int(kAreaLogo) : int(kAreaPlayLogo); }
@@ -90,14 +77,13 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
     setWindowTitle(background ? QStringLiteral("背景图") : QStringLiteral("Logo"));
     folder_ = PictureFolderOf(app, screen, kind);
     const ScreenBase& base = ScreenBaseOf(app, screen);
-    color_ = base.backgroundColor;
     align_ = base.logoAlign;
     border_ = base.logoBorder;
 
     auto* layout = new QVBoxLayout(this);
     if (!background) {
         logoShown_ = new QCheckBox(QStringLiteral(" 显示 Logo"), this);
-        logoShown_->setObjectName(Id(kIdLogoShown));
+        logoShown_->setObjectName(ControlId(kIdLogoShown));
         logoShown_->setChecked(EditAreasOf(app, screen).shown[LogoArea(screen)] != 0);
         layout->addWidget(logoShown_);
     }
@@ -105,7 +91,7 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
     // Editable like the list box it stands for: a name the folder does not
     // list (a .webp added earlier) stays shown and is kept by OK.
     names_ = new QComboBox(this);
-    names_->setObjectName(Id(kIdNames));
+    names_->setObjectName(ControlId(kIdNames));
     names_->setEditable(true);
     names_->setInsertPolicy(QComboBox::NoInsert);
     names_->setMinimumWidth(260);
@@ -117,7 +103,7 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
     nameLabel->setBuddy(names_);
     names_->setAccessibleName(nameLabel->text());
     auto* add = new QPushButton(QStringLiteral("添加"), this);
-    add->setObjectName(Id(kIdAdd));
+    add->setObjectName(ControlId(kIdAdd));
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(names_, 1);
     nameRow->addWidget(add);
@@ -125,7 +111,7 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
     layout->addLayout(nameRow);
 
     preview_ = new QPlainTextEdit(this);
-    preview_->setObjectName(Id(kIdPreview));
+    preview_->setObjectName(ControlId(kIdPreview));
     preview_->setReadOnly(true);
     preview_->setAccessibleName(QStringLiteral("图片尺寸"));
     preview_->setFixedHeight(preview_->fontMetrics().lineSpacing() * 6 + 12);
@@ -134,43 +120,33 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
     auto* extras = new QHBoxLayout;
     if (background) {
         auto* colorLabel = new QLabel(QStringLiteral("背景色:"), this);
-        swatch_ = new QPushButton(this);
-        swatch_->setObjectName(Id(kIdSwatch));
-        swatch_->setFixedSize(48, 22);
-        swatch_->setAccessibleName(QStringLiteral("背景色"));
+        swatch_ = new ColorSwatch(this, kIdSwatch, QStringLiteral("背景色"), base.backgroundColor);
         colorLabel->setBuddy(swatch_);
-        ShowSwatch();
-        connect(swatch_, &QPushButton::clicked, this, &PictureDialog::ChooseColor);
         extras->addWidget(colorLabel);
         extras->addWidget(swatch_);
         extras->addStretch();
-        extras->addWidget(Link(this, kIdDownloadLink, QStringLiteral("好看的背景图下载"), [this] {
-            // The maker's download page is not known here: the note alone.
-            ShowMessage(this, kDownloadNote, windowTitle(), MB_ICONINFORMATION);
-        }));
+        // The maker's download page is not known here: the note alone.
+        extras->addWidget(NoteLink(this, kIdDownloadLink, QStringLiteral("好看的背景图下载"), kDownloadNote));
     } else {
-        // The rounded-border (473) and alignment (472) dialogs join here.
-        QLabel* transparency = Link(this, kIdTransparencyLink, QStringLiteral("透明化"), [this] {
-            ShowMessage(this, kTransparencyNote, windowTitle(), MB_ICONINFORMATION);
+        auto* border = new QPushButton(QStringLiteral("圆角边框…"), this);
+        border->setObjectName(ControlId(kIdBorder));
+        connect(border, &QPushButton::clicked, this, [this] {
+            RoundedBorderDialog(this, kBorderLogoDialog, border_, kLogoBorderLowest, kLogoBorderHighest);
         });
+        auto* align = new QPushButton(QStringLiteral("对齐…"), this);
+        align->setObjectName(ControlId(kIdAlign));
+        connect(align, &QPushButton::clicked, this, [this] { AlignmentDialog(this, kAlignLogoDialog, align_); });
+        QLabel* transparency =
+            NoteLink(this, kIdTransparencyLink, QStringLiteral("透明化"), kTransparencyNote);
         transparency->hide();
+        extras->addWidget(border);
+        extras->addWidget(align);
         extras->addWidget(transparency);
         extras->addStretch();
     }
-    extras->addWidget(Link(this, kIdToolsLink, QStringLiteral("图像处理软件推荐"), [this] {
-        ShowMessage(this, kToolsNote, windowTitle(), MB_ICONINFORMATION);
-    }));
+    extras->addWidget(NoteLink(this, kIdToolsLink, QStringLiteral("图像处理软件推荐"), kToolsNote));
     layout->addLayout(extras);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    QPushButton* apply = buttons->addButton(QStringLiteral("应用(&A)"), QDialogButtonBox::ApplyRole);
-    apply->setObjectName(Id(kIdApply));
-    connect(apply, &QPushButton::clicked, this, &PictureDialog::Apply);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PictureDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddDialogButtons(this, layout, kIdApply, [this] { Apply(); });
 
     connect(add, &QPushButton::clicked, this, &PictureDialog::AddPicture);
     connect(names_, &QComboBox::currentTextChanged, this, &PictureDialog::RefreshPreview);
@@ -181,22 +157,6 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
 }
 
 void PictureDialog::RefreshPreview() { preview_->setPlainText(PicturePreviewText(kind_, folder_, names_->currentText())); }
-
-void PictureDialog::ShowSwatch() {
-    QPixmap fill(swatch_->size() - QSize(12, 10));
-    fill.fill(ToQColor(color_));
-    swatch_->setIcon(QIcon(fill));
-    swatch_->setIconSize(fill.size());
-    swatch_->setToolTip(ToQColor(color_).name());
-}
-
-void PictureDialog::ChooseColor() {
-    QColorDialog chooser(ToQColor(color_), this);
-    chooser.setOption(QColorDialog::DontUseNativeDialog);
-    if (chooser.exec() != QDialog::Accepted) return;
-    color_ = FromQColor(chooser.selectedColor());
-    ShowSwatch();
-}
 
 void PictureDialog::AddPicture() {
     const QString source = Chooser() ? Chooser()(this)
@@ -219,7 +179,7 @@ bool PictureDialog::Apply() {
     ScreenBase& base = ScreenBaseOf(app, screen_);
     if (kind_ == PictureKind::Background) {
         SetFixedText(base.backgroundFile, name);
-        base.backgroundColor = color_;
+        base.backgroundColor = swatch_->color();
     } else {
         SetFixedText(base.logoFile, name);
         base.logoAlign = align_;

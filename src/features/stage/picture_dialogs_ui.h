@@ -10,10 +10,10 @@
 #include "features/stage/picture_folders.h"
 #include "model/paint_types.h"
 
+class ColorSwatch;
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
-class QPushButton;
 
 // Loads the background and logo a screen's record names from its folders
 // (a missing or broken file leaves that picture empty, without a message).
@@ -37,17 +37,14 @@ class PictureDialog : public QDialog {
 
   private:
     void RefreshPreview();
-    void ChooseColor();
-    void ShowSwatch();
 
     PictureKind kind_;
     int screen_;
     QString folder_;
     QComboBox* names_ = nullptr;
     QPlainTextEdit* preview_ = nullptr;
-    QPushButton* swatch_ = nullptr;   // background only
+    ColorSwatch* swatch_ = nullptr;   // background only
     QCheckBox* logoShown_ = nullptr;  // logo only
-    uint32_t color_ = 0;
     TextAlign align_{};
     RoundedBorder border_{};
 };

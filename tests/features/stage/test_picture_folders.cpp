@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ using namespace picture_folder_texts;
 namespace {
 
 constexpr QSize kCanvas(1280, 720);
-constexpr int kNames = 1601, kAdd = 1602, kPreview = 1603, kSwatch = 1604, kLogoShown = 1607;
+constexpr int kNames = 1651, kAdd = 1652, kPreview = 1653, kSwatch = 1654, kLogoShown = 1657;
+constexpr int kBorder = 1658, kAlign = 1659;
 
 QByteArray Bytes(const QString& path) {
     QFile f(path);
@@ -353,7 +355,7 @@ private slots:
                 [](QDialog* d) {
                     ControlById<QComboBox>(d, kNames)->setEditText(QString());
                     QCOMPARE(ControlById<QPlainTextEdit>(d, kPreview)->toPlainText(), kNoBackground);
-                    ControlById<QPushButton>(d, kSwatch)->click();
+                    ControlById<QAbstractButton>(d, kSwatch)->click();
                     ControlById<QPushButton>(d, IDOK)->click();
                 })
             .onNext<QColorDialog>([green](QColorDialog* c) {
@@ -434,6 +436,55 @@ private slots:
             QCOMPARE(FixedText(app().mainScreen.base.logoFile), name);
             QCOMPARE(app().mainScreen.shown[kAreaLogo], 0);
             QVERIFY(!StageMainScreen().pictures().logo.IsLoaded());  // no such file: the built-in logo stands in
+        }
+    }
+
+    // 圆角边框… (473, 1-50 per mille) and 对齐… (472) edit the logo's record on OK only.
+    void logoBorderAndAlignment_data() {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("OK stores both") << IDOK;
+        QTest::newRow("Cancel drops both") << IDCANCEL;
+    }
+    void logoBorderAndAlignment() {
+        QFETCH(int, ending);
+        MessageResponder messages;
+        const RoundedBorder border = app().mainScreen.base.logoBorder;
+        const TextAlign align = app().mainScreen.base.logoAlign;
+        ModalScript script;
+        script
+            .on("dialog453",
+                [ending](QDialog* d) {
+                    ControlById<QPushButton>(d, kBorder)->click();
+                    ControlById<QPushButton>(d, kAlign)->click();
+                    ControlById<QPushButton>(d, ending)->click();
+                })
+            .on("dialog473",
+                [](QDialog* d) {
+                    auto* width = ControlById<QSlider>(d, 1612);
+                    QCOMPARE(width->minimum(), 1);
+                    QCOMPARE(width->maximum(), 50);
+                    ControlById<QCheckBox>(d, 1611)->setChecked(true);
+                    width->setValue(37);
+                    ControlById<QPushButton>(d, IDOK)->click();
+                })
+            .on("dialog472", [](QDialog* d) {
+                ControlById<QAbstractButton>(d, 1603)->click();  // right
+                ControlById<QAbstractButton>(d, 1606)->click();  // bottom
+                ControlById<QPushButton>(d, IDOK)->click();
+            });
+        QCOMPARE(RunLogoDialog(nullptr, kMainScreen), ending == IDOK);
+        QVERIFY(script.finished());
+        const ScreenBase& base = app().mainScreen.base;
+        if (ending == IDOK) {
+            QCOMPARE(base.logoBorder.enabled, 1);
+            QCOMPARE(base.logoBorder.widthPermille, 37);
+            QCOMPARE(base.logoBorder.minWidth, 1);
+            QCOMPARE(base.logoBorder.maxWidth, 50);
+            QCOMPARE(base.logoAlign.horizontal, int16_t(2));
+            QCOMPARE(base.logoAlign.vertical, int16_t(2));
+        } else {
+            QCOMPARE(std::memcmp(&base.logoBorder, &border, sizeof border), 0);
+            QCOMPARE(std::memcmp(&base.logoAlign, &align, sizeof align), 0);
         }
     }
 
