@@ -136,6 +136,12 @@ QString SettingsWriteFailureText(const QString& relativePath, int code, Advice a
                       {relativePath}, code, advice);
 }
 
+QString FileFamilyText(const FileMessageFamily& family, const QList<QString>& args, int code,
+                       Advice advice) {
+    return FamilyText({family.runAsAdmin, family.logInAsAdmin, family.inUse, family.other}, args,
+                      code, advice);
+}
+
 CoreMessageLayout CoreLayoutForTitle(const QString& windowTitle) {
     if (windowTitle.contains(Text(kParticipantListTitle))) return CoreMessageLayout::P;
     if (windowTitle.contains(Text(kAwardSettingsTitle))) return CoreMessageLayout::A;

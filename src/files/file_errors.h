@@ -3,6 +3,7 @@
 // settings file, writing a settings file, writing the core data file).
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -45,6 +46,19 @@ CoreMessageLayout CoreLayoutFor(const QObject* owner);  // reads the "windowTitl
 QString CoreSaveTitle(int kind);                         // kinds 0..6 of SaveCoreData
 QString CoreWriteFailureText(int kind, const QString& relativePath, int code, Advice advice,
                              CoreMessageLayout layout);
+
+// One family of another subsystem's file messages, chosen like the ones
+// above: access denied by the advice, in use, else the system's text. Each
+// "%s" is filled in order from args; the last text takes one more, the
+// system's text for the error.
+struct FileMessageFamily {
+    const char16_t* runAsAdmin;
+    const char16_t* logInAsAdmin;
+    const char16_t* inUse;
+    const char16_t* other;
+};
+QString FileFamilyText(const FileMessageFamily& family, const QList<QString>& args, int code,
+                       Advice advice);
 
 // Shows a read-family text (error icon, foreground, topmost; the wide box
 // when it advises running as administrator).

@@ -173,10 +173,6 @@ void BuildEdit(QMenu* menu, MenuBuilder& b, StageScreen screen) {
         b.Add(menu, kCmdEditLogo, u"Logo...");
     }
     b.Add(menu, kEditFinish);
-    // The area dialogs come later: say so rather than leave a dead item unexplained.
-    menu->setToolTipsVisible(true);
-    for (QAction* action : menu->actions())
-        if (!action->isEnabled() && !action->isSeparator()) action->setToolTip(QStringLiteral("此项暂未提供"));
 }
 
 }  // namespace

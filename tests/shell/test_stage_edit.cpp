@@ -413,12 +413,8 @@ private slots:
         std::unique_ptr<QMenu> menu(BuildContextMenu(stage_.get(), StageScreen::Main, true, StageCommandEnabled));
         auto item = [&](int command) { return menu->findChild<QAction*>(QString::number(command)); };
         for (int c : {kCmdEditSave, kCmdEditCancel, kCmdEditDefaults, kCmdEditBackup, kCmdMinimize, kCmdEditTitles,
-                      kCmdEditRollingArea, kCmdEditOtherAreas, kCmdEditFrame})
+                      kCmdEditRollingArea, kCmdEditOtherAreas, kCmdEditFrame, kCmdEditBackground, kCmdEditLogo})
             QVERIFY2(item(c)->isEnabled(), qPrintable(QString::number(c)));
-        for (int c : {kCmdEditBackground, kCmdEditLogo}) {
-            QVERIFY(!item(c)->isEnabled());
-            QVERIFY(!item(c)->toolTip().isEmpty());
-        }
         // Off the areas a press belongs to the window (it drags a windowed stage).
         QVERIFY(StageButtonAt(*stage_, AreaOf(kMainScreen, kAreaRolling).center()));
         QVERIFY(!StageButtonAt(*stage_, QPoint(3, kWindow.height() - 3)));

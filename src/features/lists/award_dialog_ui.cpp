@@ -38,7 +38,7 @@
 #include "features/lists/award_lists_ui.h"
 #include "features/lists/award_rules.h"
 #include "features/lists/award_workbook_ui.h"
-#include "features/lists/folder_listing.h"
+#include "files/folder_listing.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/prize_pictures.h"
@@ -192,7 +192,7 @@ QString AddPrizePicture(QWidget* owner, const QString& source) {
     RepairAccess(target);
     QByteArray bytes, format;
     QString encoderError;
-    if (!EncodePrizePicture(picture, &bytes, &format, &encoderError)) {
+    if (!EncodePicture(picture, &bytes, &format, &encoderError)) {
         ShowMessage(owner,
                     QStringLiteral("添加奖品图失败，图片无法存为 %1 格式：\n%2\n( %3 )")
                         .arg(QString::fromLatin1(format.toUpper()), RelativeToProgramFolder(target), encoderError),

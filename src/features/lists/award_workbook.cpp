@@ -358,7 +358,7 @@ AwardWorkerResult ImportAwardRows(const std::vector<XlsxRow>& rows, const std::v
                         return fail(PrizeFileErrorText(caption, target, code));
                     QByteArray bytes, format;
                     QString encoderError;
-                    if (!EncodePrizePicture(loaded, &bytes, &format, &encoderError))
+                    if (!EncodePicture(loaded, &bytes, &format, &encoderError))
                         return fail(caption + QStringLiteral("：\n%1\n( %2 )").arg(target, encoderError));
                     if (const int code = WritePictureFile(target, bytes); code != ERROR_SUCCESS)
                         return fail(PrizeFileErrorText(caption, target, code));

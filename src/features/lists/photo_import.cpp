@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -124,26 +123,15 @@ PhotoOutcome CopyPhoto(const PhotoImportJob& job, const QString& name) {
         return out;
     }
     if (present == 0) RepairAccess(target);
-    const bool png = picture.HasTransparency();
-    const QByteArray native = QFile::encodeName(target);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        out.failure = WriteFailure(target, LastErrorCode(), job.append);
+    QByteArray bytes, format;
+    QString encoderError;
+    // An encoder that gives up has nothing to say in the file-error terms:
+    // told like a write that stopped short.
+    if (!EncodePicture(picture, &bytes, &format, &encoderError)) {
+        out.failure = WriteFailure(target, ERROR_HANDLE_DISK_FULL, job.append);
         return out;
     }
-    bool written = false;
-    {
-        QFile file;
-        if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-            QImageWriter writer(&file, png ? "png" : "jpeg");
-            const QImage& image = png ? picture.image : picture.image.convertToFormat(QImage::Format_RGB32);
-            written = writer.write(image) && file.flush();
-        }
-    }
-    errno = 0;
-    const int closed = ::close(fd);
-    if (!written || closed != 0) {
-        const int code = errno != 0 ? LastErrorCode() : ERROR_HANDLE_DISK_FULL;
+    if (const int code = WritePictureFile(target, bytes); code != ERROR_SUCCESS) {
         out.failure = WriteFailure(target, code, job.append);
         return out;
     }

@@ -20,7 +20,7 @@
 #include "platform/messages.h"
 #include "platform/permissions.h"
 #include "engine/stage_hooks.h"
-#include "features/lists/folder_listing.h"
+#include "files/folder_listing.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/stage/picture.h"
 

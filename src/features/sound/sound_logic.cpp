@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "features/lists/folder_listing.h"
+#include "files/folder_listing.h"
 #include "features/sound/sound_texts.h"
 #include "files/file_errors.h"
 #include "model/sound_settings.h"

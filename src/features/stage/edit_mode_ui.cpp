@@ -14,6 +14,7 @@
 #include "features/stage/frame_dialog_ui.h"
 #include "features/stage/main_screen.h"
 #include "features/stage/main_screen_ui.h"
+#include "features/stage/picture_dialogs_ui.h"
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
 #include "features/stage/rolling_dialog_ui.h"
@@ -67,15 +68,6 @@ QSize Canvas() {
 }
 
 QWidget* Owner(QWidget* owner) { return owner ? owner : g_window.data(); }
-
-// Reloads the background and logo named by the record.
-void ReloadPictures(int screen) {
-    Application& app = App();
-    if (screen == kMainScreen)
-        LoadMainScreenPictures(app, StageMainScreen().pictures());
-    else
-        StagePlayScreen(screen).LoadPictures(app);
-}
 
 // Rebuilds the layers of a screen; with layout also the rolling layout or
 // the play page, which follow the area's size.
@@ -146,7 +138,7 @@ void RestoreDefaults(QWidget& owner) {
         return;
     AbortEditDrag();
     RestoreEditDefaults(app, Canvas());
-    ReloadPictures(screen);
+    ReloadScreenPictures(screen);
     Refresh(screen, true);
 }
 
@@ -227,6 +219,8 @@ bool IsEditCommand(int command) {
         case kCmdEditRollingArea:
         case kCmdEditOtherAreas:
         case kCmdEditFrame:
+        case kCmdEditBackground:
+        case kCmdEditLogo:
             return true;
         default:
             return false;
@@ -247,6 +241,8 @@ bool RunEditCommand(QWidget& owner, int command) {
         case kCmdEditRollingArea:
         case kCmdEditOtherAreas:
         case kCmdEditFrame: OpenAreaDialog(owner, command); break;
+        case kCmdEditBackground: if (App().editMode) RunBackgroundDialog(&owner, EditedScreen(App())); break;
+        case kCmdEditLogo: if (App().editMode) RunLogoDialog(&owner, EditedScreen(App())); break;
         default: break;
     }
     return true;
@@ -335,7 +331,7 @@ void CancelEditing() {
     if (screen < 0) return;
     AbortEditDrag();
     CancelEditMode(app, Canvas());
-    ReloadPictures(screen);
+    ReloadScreenPictures(screen);
     Refresh(screen, true);
 }
 

@@ -13,7 +13,8 @@ class QWidget;
 void InstallEditMode(QWidget& window);
 
 // Commands 33180-33182 (enter), 33170 (save), 33252 (cancel), 33136
-// (defaults), 33169 (backup note); false for any other command.
+// (defaults), 33169 (backup note), 33298 and 33778 (the background and
+// logo dialogs); false for any other command.
 bool IsEditCommand(int command);
 bool RunEditCommand(QWidget& owner, int command);
 

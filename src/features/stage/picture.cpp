@@ -1,7 +1,9 @@
 #include "features/stage/picture.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -13,6 +15,7 @@
 #include <cmath>
 
 #include "model/application.h"
+#include "files/envelope.h"
 #include "files/file_errors.h"
 #include "platform/messages.h"
 #include "platform/error_codes.h"
@@ -96,7 +99,47 @@ QString UnreadableText(const QString& path) {
     return PictureOpenFailureText(WinCodeFromErrno(errno), AdviceKind());
 }
 
+QByteArray& EncoderFormat() {
+    static QByteArray format;
+    return format;
+}
+
 }  // namespace
+
+void SetPictureEncoderFormat(const QByteArray& format) { EncoderFormat() = format; }
+
+bool EncodePicture(const Picture& picture, QByteArray* bytes, QByteArray* format, QString* error) {
+    // The data decides the format, not the name: transparency needs PNG.
+    *format = picture.HasTransparency() ? "png" : "jpg";
+    if (!EncoderFormat().isEmpty()) *format = EncoderFormat();
+    // Encoded in memory first, so an encoder failure is told as one and
+    // leaves the folder alone.
+    bytes->clear();
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter encoder(&buffer, *format);
+    if (encoder.write(picture.image)) return true;
+    *error = encoder.errorString();
+    return false;
+}
+
+int WritePictureFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray twin = QFile::encodeName(TempPathOf(path));
+    const int fd = ::open(twin.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return LastErrorCode();
+    int code = ERROR_SUCCESS;
+    for (qsizetype done = 0; done < bytes.size() && code == ERROR_SUCCESS;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) done += n;
+        else if (n < 0 && errno != EINTR) code = LastErrorCode();
+        else if (n == 0) code = ERROR_DISK_FULL;
+    }
+    if (::close(fd) != 0 && code == ERROR_SUCCESS) code = LastErrorCode();
+    if (code == ERROR_SUCCESS && ::rename(twin.constData(), target.constData()) != 0) code = LastErrorCode();
+    if (code != ERROR_SUCCESS) ::unlink(twin.constData());
+    return code;
+}
 
 QString PictureOpenFailureText(int code, Advice advice) {
     QString text;
@@ -114,6 +157,7 @@ QString PictureOpenFailureText(int code, Advice advice) {
 void Picture::Clear() {
     image = QImage();
     width = height = 0;
+    sourceSize = QSize();
 }
 
 QSize LimitedSize(QSize size, int maxSide) {
@@ -169,6 +213,9 @@ bool Picture::LoadFile(const QString& file, bool premultiply, int fitSide) {
                                                     : QImage::Format_ARGB32);
         width = image.width();
         height = image.height();
+        // A quarter turn of the orientation swaps the file's sides too.
+        const bool turned = fileSize.isValid() && reader.scaledSize() != decoded.size();
+        sourceSize = turned ? original.transposed() : original;
         return true;
     }
     const QString suffix = QFileInfo(file).suffix().toLower();
@@ -191,6 +238,7 @@ bool Picture::LoadResource(BuiltinPicture which) {
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     width = image.width();
     height = image.height();
+    sourceSize = image.size();
     return IsLoaded();
 }
 

@@ -3,6 +3,7 @@
 // artwork, reduced once, and drawn many times.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -27,6 +28,9 @@ struct Picture {
     QImage image;       // 32-bit; premultiplied when asked for
     int width = 0;      // 0 when nothing is loaded
     int height = 0;
+    // The size the picture has in its file, upright; larger than width x
+    // height when the decoder already reduced it.
+    QSize sourceSize;
     QString lastError;  // what the last failed load found
 
     bool IsLoaded() const { return !image.isNull(); }
@@ -62,6 +66,17 @@ extern const QString kPictureInvalid;          // a file that opens but does not
 extern const QString kPictureAccessDeniedOld;  // "拒绝访问：可尝试管理员身份登录电脑..."
 extern const QString kPictureAccessDenied;     // "拒绝访问：用鼠标右键点击软件图标..."
 extern const QString kPictureInUse;            // "被别的程序占用：..."
+
+// The format pictures are encoded in when written (tests name one without an
+// encoder; empty = PNG for transparent pictures, else JPEG).
+void SetPictureEncoderFormat(const QByteArray& format);
+// Encodes a loaded picture: PNG when it has transparent pixels, else JPEG.
+// False with *error (the encoder's text) and *format set when it fails.
+bool EncodePicture(const Picture& picture, QByteArray* bytes, QByteArray* format, QString* error);
+// Writes a picture file through its twin (the name with "t" appended), so a
+// failed write leaves the picture of that name as it was. Returns the
+// Windows-style code of the step that failed, 0 when written.
+int WritePictureFile(const QString& path, const QByteArray& bytes);
 
 // The text for a picture file that did not decode and could not be opened
 // either (code: Windows-style error of the open).

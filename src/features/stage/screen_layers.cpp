@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "features/stage/painting.h"
+#include "features/stage/picture_folders.h"
 #include "model/application.h"
 #include "model/screen_settings.h"
 
@@ -93,8 +94,13 @@ void LoadScreenPictures(const Application& app, int screen, const ScreenBase& b,
     const QString bg = FixedText(b.backgroundFile), logoFile = FixedText(b.logoFile);
     background.Clear();
     logo.Clear();
-    if (!bg.isEmpty() && background.LoadFile(app.paths.screenBackgrounds[screen] + u'/' + bg))
-        background.LimitSize(2500);
-    if (!logoFile.isEmpty() && logo.LoadFile(app.paths.screenLogos[screen] + u'/' + logoFile))
-        logo.LimitSize(500);
+    // Reduced anyway: a large JPEG is decoded straight at the reduced size.
+    const int bgSide = PictureSideLimit(PictureKind::Background);
+    const int logoSide = PictureSideLimit(PictureKind::Logo);
+    if (!bg.isEmpty() && background.LoadFile(PictureFolderOf(app, screen, PictureKind::Background) + u'/' + bg,
+                                             true, bgSide))
+        background.LimitSize(bgSide);
+    if (!logoFile.isEmpty() &&
+        logo.LoadFile(PictureFolderOf(app, screen, PictureKind::Logo) + u'/' + logoFile, true, logoSide))
+        logo.LimitSize(logoSide);
 }

@@ -19,6 +19,7 @@
 #include "files/envelope.h"
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/prize_pictures.h"
+#include "features/stage/picture.h"
 #include "support/modal_script.h"
 #include "platform/error_codes.h"
 #include "features/stage/fonts.h"
@@ -83,7 +84,7 @@ private slots:
     void cleanup() {
         SetPrizePictureChooser({});
         SetPreviewClock({});
-        SetPrizePictureFormat({});
+        SetPictureEncoderFormat({});
     }
 
     void addThreeAndSave() {
@@ -306,7 +307,7 @@ private slots:
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(outside.filePath("奖杯.png"), "PNG"));
-        SetPrizePictureFormat(format);
+        SetPictureEncoderFormat(format);
         MessageResponder messages;
         messages.answer(IDYES, "替换它吗");
         messages.answer(IDOK, says);

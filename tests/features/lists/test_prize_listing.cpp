@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "features/lists/award_dialog_ui.h"
-#include "features/lists/folder_listing.h"
+#include "files/folder_listing.h"
 #include "platform/error_codes.h"
 #include "features/stage/fonts.h"
 #include "features/stage/picture.h"

@@ -37,17 +37,23 @@ inline QImage SamplePortrait(int index, QSize size = QSize(300, 400)) {
     return img;
 }
 
+// The shipped data folder (screen settings, backgrounds, logos) copied into
+// a program's data folder, as a fresh program has it.
+inline void CopyShippedData(const Application& app) {
+    const QString source = qEnvironmentVariable("LOTIX_SOURCE_DIR") + "/dist/Lotix_8x_data";
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = app.paths.data + from.mid(source.size());
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+    }
+}
+
 class StageFixture {
 public:
     explicit StageFixture(QSize size) {
-        const QString source = qEnvironmentVariable("LOTIX_SOURCE_DIR") + "/dist/Lotix_8x_data";
-        QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = app().paths.data + from.mid(source.size());
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(from, to);
-        }
+        CopyShippedData(app());
         SetNames(SampleNames(300));
         Award a{};
         SetFixedText(a.name, QStringLiteral("一等奖"));
