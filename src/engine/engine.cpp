@@ -14,6 +14,7 @@
 #include "engine/draw_texts.h"
 #include "model/random.h"
 #include "platform/drives.h"
+#include "engine/record_log.h"
 
 using namespace draw_texts;
 
@@ -160,9 +161,10 @@ void UndoStop(DrawState& draw, const StopUndo& undo) {
     draw.canvasHeightRecorded = undo.canvasHeightRecorded;
 }
 
-// After a saved stop the batch leaves the candidates. It is normally their
-// tail; if something rebuilt them since the last tick, rebuild again rather
-// than drop the wrong people.
+// After a saved stop the batch leaves the candidates. It is their tail when
+// the rolling batch won; a batch drawn from the record's seed is taken out
+// where it stands (one pass, the rest stays shuffled). Candidates that no
+// longer match the pool are rebuilt rather than drop the wrong people.
 void DropBatchFromCandidates(DrawState& draw) {
     const std::size_t count = std::size_t(std::clamp(draw.batchCount, 0, kMaxBatch));
     const std::size_t n = draw.candidates.size();
@@ -171,6 +173,8 @@ void DropBatchFromCandidates(DrawState& draw) {
         tailIsBatch = SameEntry(draw.candidates[n - count + i], draw.batch[i]);
     if (tailIsBatch)
         draw.candidates.resize(n - count);
+    else if (n == draw.pool.size() + count)
+        RemoveWinnersFromPool(draw.candidates, draw.batch.data(), int(count));
     else
         RebuildCandidates();
 }
@@ -299,6 +303,7 @@ void StartEvent() {
     draw.canvasWidthRecorded = draw.canvasHeightRecorded = 0;
 
     RebuildCandidates();
+    RecordEventStart();
     DiscardRollLayout();
     RepaintAll();
     PrepareSounds();
@@ -388,12 +393,19 @@ void StopAndDraw() {
     app.rolling = 0;
     app.rollLocked = 1;
     StopRollTimers();
+    // With a record the winners come from its seed, this stop's number and
+    // the pool; the names that rolled were only for show.
+    DeriveStopBatch(draw, draw.batchCount);
     const StopUndo undo = RecordStop(app, draw);
+    if (draw.batchCount > 0) RecordStopEntry(draw, AwardName(draw.currentAward));
     if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
     PauseChannel(Channel::Roll, false);
 
     QString errorText;
-    if (SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, draw, kSaveStop, &errorText)) {
+    const bool saved =
+        SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, draw, kSaveStop, &errorText);
+    RecordOutcome(saved);
+    if (saved) {
         DropBatchFromCandidates(draw);
         RepaintRollArea();
         return;
@@ -433,6 +445,7 @@ void EndEvent() {
     DrawState empty;
     ResetDrawState(empty);
     if (!SaveCoreData(Owner(), app.listSettings, app.participants, awards, empty, kSaveEndEvent)) return;
+    RecordEventEnd();
 
     app.eventStarted = 0;
     StopChannel(Channel::Roll);
@@ -447,11 +460,17 @@ void EndEvent() {
 
 void ResumeEvent() {
     Application& app = App();
-    if (!app.eventStarted) return;
+    if (!app.eventStarted) {
+        CloseLeftoverRecord(app.paths.core);
+        return;
+    }
     app.rolling = 0;
     app.rollLocked = 1;
     LoadPrizePicture(app.draw.currentAward);
     RebuildCandidates();
+    if (const QString problem = ResumeRecord(app.awards, app.participants, app.draw); !problem.isEmpty())
+        ShowMessage(app.loadingWindow ? static_cast<QObject*>(app.loadingWindow) : Owner(), problem, app.title,
+                    MB_ICONWARNING);
     DiscardRollLayout();
     PreparePhotoCache();
     PrepareChannel(Channel::Stop);
