@@ -396,8 +396,8 @@ void StopAndDraw() {
     // With a record the winners come from its seed, this stop's number and
     // the pool; the names that rolled were only for show.
     DeriveStopBatch(draw, draw.batchCount);
+    if (draw.batchCount > 0) RecordStopEntry(draw, AwardName(draw.currentAward));  // the pool before the stop
     const StopUndo undo = RecordStop(app, draw);
-    if (draw.batchCount > 0) RecordStopEntry(draw, AwardName(draw.currentAward));
     if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
     PauseChannel(Channel::Roll, false);
 

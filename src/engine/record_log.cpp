@@ -86,12 +86,12 @@ void ReportOnce(const QString& error) {
 
 // Adds the common fields and appends; the chain moves on only when the
 // line is on the disk.
-bool Append(const QString& type, QJsonObject fields) {
+bool Append(const QString& type, QJsonObject fields, bool withTime = true) {
     Session& s = S();
     fields.insert(QStringLiteral("seq"), s.nextSeq);
     fields.insert(QStringLiteral("prev"), s.lastHash.isEmpty() ? QString(64, u'0') : Hex(s.lastHash));
     fields.insert(QStringLiteral("type"), type);
-    fields.insert(QStringLiteral("time"), TimeText(NowTime()));
+    if (withTime) fields.insert(QStringLiteral("time"), TimeText(NowTime()));
     const QByteArray line = QJsonDocument(fields).toJson(QJsonDocument::Compact);
     QString error;
     if (!AppendRecordLines(s.path, {line}, &error)) {
@@ -125,13 +125,17 @@ void RecordEventStart() {
     Session s;
     s.coreFolder = app.paths.core;
     s.start = app.draw.startTime;
-    s.path = app.paths.core + u'/' + RecordFileName(s.start);
+    // Never append to another event's record (the clock can be set back).
+    QString name = RecordFileName(s.start);
+    for (int n = 2; QFile::exists(app.paths.core + u'/' + name); ++n)
+        name = RecordFileName(s.start).replace(QStringLiteral(".jsonl"), QStringLiteral("_%1.jsonl").arg(n));
+    s.path = app.paths.core + u'/' + name;
     s.seed = Source() ? Source()() : NewRecordSeed();
     S() = s;
     QDir().mkpath(app.paths.core);
     // The seed is on the disk before anything depends on it, so a restart
     // draws on from the same seed.
-    if (!SaveSeedFile(SeedFilePath(app.paths.core), SeedFile{s.seed, RecordFileName(s.start)})) {
+    if (!SaveSeedFile(SeedFilePath(app.paths.core), SeedFile{s.seed, name})) {
         ReportOnce(QStringLiteral("种子文件写不进去"));
         return;
     }
@@ -223,7 +227,8 @@ void RecordEventEnd() {
     if (!s.active || s.coreFolder != App().paths.core) return;
     Append(QStringLiteral("end"),
            QJsonObject{{QStringLiteral("seed"),
-                        Hex(QByteArray(reinterpret_cast<const char*>(s.seed.data()), qsizetype(s.seed.size())))}});
+                        Hex(QByteArray(reinterpret_cast<const char*>(s.seed.data()), qsizetype(s.seed.size())))}},
+           false);  // nothing unchecked in the last line: no line after it guards it
     QFile::remove(SeedFilePath(s.coreFolder));
     ResetRecordSession();
 }
@@ -232,14 +237,15 @@ QString ResumeRecord(const std::vector<Award>&, const EntryList&, const DrawStat
     const Application& app = App();
     ResetRecordSession();
     SeedFile seedFile;
-    const QString expected = RecordFileName(draw.startTime);
-    if (!LoadSeedFile(SeedFilePath(app.paths.core), seedFile) || seedFile.recordName != expected)
+    const QString expected = RecordFileName(draw.startTime).chopped(6);  // less ".jsonl"
+    if (!LoadSeedFile(SeedFilePath(app.paths.core), seedFile) || !seedFile.recordName.startsWith(expected) ||
+        seedFile.recordName.contains(u'/'))
         return QStringLiteral("找不到这次抽奖活动的种子文件，抽奖记录不能接着写。\n\n"
                               "抽奖照常进行，接下来的中奖者由程序自己的随机数抽取，不进记录。");
     Session s;
     s.coreFolder = app.paths.core;
     s.start = draw.startTime;
-    s.path = app.paths.core + u'/' + expected;
+    s.path = app.paths.core + u'/' + seedFile.recordName;
     s.seed = seedFile.seed;
 
     std::vector<QByteArray> lines;

@@ -233,6 +233,9 @@ RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn,
         QString hex;
         if (!Text(entries[std::size_t(i)], "seed", hex) || !IsHex64(hex))
             return fail(i, QStringLiteral("format"), QStringLiteral("the end entry reveals no seed"));
+        // No line follows the end to guard it, so it may hold nothing that is not checked.
+        if (entries[std::size_t(i)].size() != 4)
+            return fail(i, QStringLiteral("format"), QStringLiteral("the end entry holds more than seq, prev, type and seed"));
         const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
         RecordSeed s;
         std::copy(bytes.begin(), bytes.end(), s.begin());
