@@ -3,6 +3,7 @@
 #include <QImageReader>
 
 #include <chrono>
+#include <optional>
 #include <unordered_map>
 
 #include "model/application.h"
@@ -395,6 +396,8 @@ void StopAndDraw() {
     StopRollTimers();
     // With a record the winners come from its seed, this stop's number and
     // the pool; the names that rolled were only for show.
+    std::optional<std::array<ParticipantEntry, kMaxBatch>> rolled;
+    if (RecordActive()) rolled = draw.batch;
     DeriveStopBatch(draw, draw.batchCount);
     if (draw.batchCount > 0) RecordStopEntry(draw, AwardName(draw.currentAward));  // the pool before the stop
     const StopUndo undo = RecordStop(app, draw);
@@ -412,6 +415,7 @@ void StopAndDraw() {
     }
     // Nothing reached the disk: nobody of this batch has won.
     UndoStop(draw, undo);
+    if (rolled) draw.batch = *rolled;
     draw.batchCount = 0;
     RepaintRollArea();
     ShowSaveError(errorText);
