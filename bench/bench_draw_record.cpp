@@ -79,7 +79,8 @@ void BM_StopWithRecord(benchmark::State& state) {
         return 0;
     });
     DrawEnv().onRemovableDrive = [](const QString&) { return false; };
-    Event with(true), without(false);
+    Event without(false);  // first: there is one record session, and it must stay with `with`
+    Event with(true);
     with.Use();
     if (!RecordActive()) state.SkipWithError("no record");
     if (!with.Stop() || !without.Stop()) state.SkipWithError("the first stops failed");  // warm up

@@ -18,6 +18,7 @@
 #include "engine/results_export.h"
 #include "engine/winners.h"
 #include "model/draw_record.h"
+#include "model/record_settings.h"
 #include "model/random.h"
 #include "support/engine_fixture.h"
 #include "support/message_responder.h"
@@ -112,6 +113,8 @@ struct EventFiles {
     QString openRecord;  // the record as it was when the core copy was taken
     QString core;        // the core data file mid-event
     QString exportText;  // the all-awards export mid-event, with its fingerprint
+    QString exportBook;  // the same as a workbook
+    QString exportFingerprint;  // the record's fingerprint when they were written
     RecordSeed seed{};
     QStringList seenBeforeEnd;  // every file's bytes and every message before the end, as text
 };
@@ -193,6 +196,23 @@ class TestDrawRecord : public QObject {
         RollOrNext();  // 一等奖 is complete again: on to 二等奖
         RollAndStop(0);
         Restart();
+        // Exported mid-event: the files pin the record down to this entry, so
+        // they verify against the finished record although more winners follow.
+        ResultsExport job;
+        job.state = &app.draw;
+        job.awards = &app.awards;
+        job.layout = LayoutOf(app.listSettings);
+        job.place = copies_.path();
+        job.folderName = QStringLiteral("export%1").arg(seeds_);
+        QDir(copies_.path()).mkpath(job.folderName);
+        QString error;
+        job.asXlsx = false;
+        if (!ExportAllAwards(job, error)) return files;
+        job.asXlsx = true;
+        if (!ExportAllAwards(job, error)) return files;
+        files.exportText = job.Folder() + QStringLiteral("/全部奖项.txt");
+        files.exportBook = job.Folder() + QStringLiteral("/全部奖项.xlsx");
+        files.exportFingerprint = RecordFingerprint();
         // The program stops between a stop's entry and its save: the next
         // start cancels the entry in the record.
         RollOrNext();
@@ -202,17 +222,6 @@ class TestDrawRecord : public QObject {
         RollAndStop(0);  // 二等奖 3 + 2
         files.openRecord = Copy(record, QStringLiteral("open.jsonl"));
         files.core = Copy(app.paths.coreFile, QStringLiteral("core.lx8"));
-        ResultsExport job;
-        job.state = &app.draw;
-        job.awards = &app.awards;
-        job.layout = LayoutOf(app.listSettings);
-        job.asXlsx = false;
-        job.place = copies_.path();
-        job.folderName = QStringLiteral("export");
-        QDir(copies_.path()).mkpath(QStringLiteral("export"));
-        QString error;
-        if (!ExportAllAwards(job, error)) return files;
-        files.exportText = job.Folder() + QStringLiteral("/全部奖项.txt");
 
         for (const QString& path : QDir(app.paths.core).entryList(QDir::Files))
             if (!path.startsWith(QStringLiteral("抽奖种子")))
@@ -305,7 +314,18 @@ private slots:
         QCOMPARE(text.count("\"type\":\"list\""), 1);
 
         QCOMPARE(Both({files.record}).code, 0);
+        QCOMPARE(ReadResultsExport(files.exportText).fingerprint, files.exportFingerprint);
+        QCOMPARE(ReadResultsExport(files.exportBook).fingerprint, files.exportFingerprint);
         QCOMPARE(Both({files.record, QStringLiteral("--export"), files.exportText}).code, 0);
+        QCOMPARE(Both({files.record, QStringLiteral("--export"), files.exportBook}).code, 0);
+        // The program's own command says the same.
+        const QString lx82 = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/lx82");
+        QVERIFY2(QFile::exists(lx82), "build lx82 first");
+        QProcess program;
+        program.start(lx82, {QStringLiteral("--verify"), files.record, QStringLiteral("--export"), files.exportBook});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(program.readAllStandardOutput().contains("VERIFIED: the chain is intact"));
         const Outcome open = Both({files.openRecord, QStringLiteral("--core"), files.core});
         QCOMPARE(open.reason, QStringLiteral("NOT VERIFIED: [open]"));
     }
@@ -427,6 +447,25 @@ private slots:
                 QVERIFY2(outcome.code == 1, qPrintable(outcome.reason));
             }
         }
+    }
+
+    // The stage shows the fingerprint only once the operator turns it on;
+    // the choice lives in a file of its own and comes back with it.
+    void fingerprintSettingIsOffUntilSaved() {
+        QVERIFY(!ShowRecordFingerprint());
+        QVERIFY(SetShowRecordFingerprint(true));
+        QVERIFY(ShowRecordFingerprint());
+        const QByteArray file = ReadAll(RecordFingerprintSettingPath());
+        {
+            TempProgram other;  // another folder: its own file is read
+            QVERIFY(!ShowRecordFingerprint());
+            TempProgram copied;
+            QDir().mkpath(QFileInfo(RecordFingerprintSettingPath()).absolutePath());
+            WriteFile(RecordFingerprintSettingPath(), file);
+            QVERIFY(ShowRecordFingerprint());
+        }
+        QVERIFY(SetShowRecordFingerprint(false));
+        QVERIFY(!ShowRecordFingerprint());
     }
 
     // Start-up checks the record against the draw data and says so.
