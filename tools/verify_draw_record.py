@@ -70,11 +70,17 @@ def derived_picks(seed, stop, n, count):
     return picks
 
 
+_ENCODED = {}
+
+
 def list_digest(texts):
-    h = hashlib.sha256()
-    for t in texts:
-        h.update(t.encode("utf-16-le") + b"\0\0")
-    return h.hexdigest()
+    """SHA-256 over each text as UTF-16LE followed by two zero bytes."""
+    def encoded(t):
+        b = _ENCODED.get(t)
+        if b is None:
+            b = _ENCODED[t] = t.encode("utf-16-le") + b"\0\0"
+        return b
+    return hashlib.sha256(b"".join(encoded(t) for t in texts)).hexdigest()
 
 
 def fingerprint(digest):

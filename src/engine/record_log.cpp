@@ -32,6 +32,34 @@ Session& S() {
     return session;
 }
 
+// The pool's digest, worked out when a roll starts so that the stop, where
+// the audience waits, does not hash 80,000 names. Kept with the pool's size
+// and a cheap order-sensitive mix of its hashes: a pool changed since (names
+// added during the roll) is hashed again at the stop.
+struct PoolDigest {
+    bool valid = false;
+    std::size_t size = 0;
+    uint64_t mix = 0;
+    QByteArray digest;
+};
+
+PoolDigest& Cached() {
+    static PoolDigest cached;
+    return cached;
+}
+
+uint64_t Mix(const EntryList& pool) {
+    uint64_t h = pool.size();
+    for (const ParticipantEntry& e : pool) h = h * 0x100000001b3ull + e.textHash;
+    return h;
+}
+
+QByteArray DigestOf(const EntryList& pool) {
+    PoolDigest& c = Cached();
+    if (c.valid && c.size == pool.size() && c.mix == Mix(pool)) return c.digest;
+    return ListDigest(pool);
+}
+
 SeedSource& Source() {
     static SeedSource source;
     return source;
@@ -112,9 +140,17 @@ void AppendPending(const QString& type, const QJsonObject& fields, bool isStop) 
 
 bool RecordActive() { return Live(); }
 
+void PrepareStopDigest(const EntryList& pool) {
+    if (!Live()) return;
+    Cached() = PoolDigest{true, pool.size(), Mix(pool), ListDigest(pool)};
+}
+
 void SetRecordSeedSource(SeedSource source) { Source() = std::move(source); }
 
-void ResetRecordSession() { S() = Session{}; }
+void ResetRecordSession() {
+    S() = Session{};
+    Cached() = PoolDigest{};
+}
 
 QString RecordPath() { return Live() ? S().path : QString(); }
 
@@ -167,7 +203,7 @@ void RecordStopEntry(const DrawState& draw, const QString& awardName) {
                   QJsonObject{{QStringLiteral("stop"), qint64(S().stops) + 1},
                               {QStringLiteral("award"), awardName},
                               {QStringLiteral("pool_size"), qint64(draw.pool.size())},
-                              {QStringLiteral("pool_digest"), Hex(ListDigest(draw.pool))},
+                              {QStringLiteral("pool_digest"), Hex(DigestOf(draw.pool))},
                               {QStringLiteral("batch"), batch}},
                   true);
 }

@@ -25,6 +25,9 @@ void RecordEventStart();
 // caller keeps the batch on the stage).
 bool DeriveStopBatch(DrawState& draw, int count);
 
+// A roll starts: the pool's digest is worked out now rather than at the stop.
+void PrepareStopDigest(const EntryList& pool);
+
 // Appends the stop of draw.batch for the current award; its outcome follows.
 void RecordStopEntry(const DrawState& draw, const QString& awardName);
 // Withdrawals and abandonments that turn `before` into `after`.

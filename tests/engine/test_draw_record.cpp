@@ -190,8 +190,9 @@ class TestDrawRecord : public QObject {
         const QStringList first = WinnersOf(app.draw, kFirst);
         TakeBack(TakeBackKind::Withdraw, kFirst, first[1]);
         TakeBack(TakeBackKind::Abandon, kFirst, first[2]);
-        AddParticipants({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙")});
         RollOrNext();  // back to 一等奖: two places free
+        // Added while the roll runs: the stop's pool holds them.
+        AddParticipants({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙")});
         RollAndStop(1);
         RollOrNext();  // 一等奖 is complete again: on to 二等奖
         RollAndStop(0);
