@@ -275,9 +275,13 @@ QString ResumeRecord(const std::vector<Award>&, const EntryList&, const DrawStat
     SeedFile seedFile;
     const QString expected = RecordFileName(draw.startTime).chopped(6);  // less ".jsonl"
     if (!LoadSeedFile(SeedFilePath(app.paths.core), seedFile) || !seedFile.recordName.startsWith(expected) ||
-        seedFile.recordName.contains(u'/'))
+        seedFile.recordName.contains(u'/')) {
+        // An event that never had a record (started by a version without
+        // one) has nothing to report.
+        if (QDir(app.paths.core).entryList({expected + QStringLiteral("*.jsonl")}, QDir::Files).isEmpty()) return {};
         return QStringLiteral("找不到这次抽奖活动的种子文件，抽奖记录不能接着写。\n\n"
                               "抽奖照常进行，接下来的中奖者由程序自己的随机数抽取，不进记录。");
+    }
     Session s;
     s.coreFolder = app.paths.core;
     s.start = draw.startTime;

@@ -477,6 +477,7 @@ private slots:
         QTest::newRow("a changed byte") << "byte" << "没有通过检查";
         QTest::newRow("the last stop missing") << "missing" << "对不上";
         QTest::newRow("no seed file") << "seed" << "找不到这次抽奖活动的种子文件";
+        QTest::newRow("an event from before records") << "no record" << "";
     }
     void restartReportsABrokenRecord() {
         QFETCH(QString, damage);
@@ -499,12 +500,14 @@ private slots:
             WriteFile(record, Joined(lines));
         } else if (damage == u"seed") {
             QVERIFY(QFile::remove(SeedFilePath(App().paths.core)));
+        } else if (damage == u"no record") {
+            QVERIFY(QFile::remove(SeedFilePath(App().paths.core)));
+            QVERIFY(QFile::remove(record));
         }
         MessageResponder messages(MessageResponder::AnswerDefault);
         Restart();
         if (message.isEmpty()) {
             QCOMPARE(messages.count(), 0);
-            QVERIFY(RecordActive());
         } else {
             QCOMPARE(messages.count(), 1);
             QVERIFY2(messages.last().text.contains(message), qPrintable(messages.last().text));
@@ -512,7 +515,7 @@ private slots:
         // The draw goes on either way: the data stay authoritative.
         RollAndStop();
         QCOMPARE(WinnersOf(App().draw, kFirst).size(), 6);
-        QCOMPARE(RecordActive(), damage != u"seed");
+        QCOMPARE(RecordActive(), damage != u"seed" && damage != u"no record");
     }
 
     // A seed file left by an event that never saved a stop is revealed in
