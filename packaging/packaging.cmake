@@ -29,5 +29,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # decoders of the sounds.
 set(CPACK_LOTIX_MAIN_PROGRAM ${LOTIX_PROGRAM_DIR}/lx82)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/shlibdeps.cmake)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, gstreamer1.0-plugins-good, gstreamer1.0-libav")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsodium23, qt6-image-formats-plugins, gstreamer1.0-plugins-good, gstreamer1.0-libav")
 include(CPack)

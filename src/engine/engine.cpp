@@ -2,7 +2,9 @@
 
 #include <QImageReader>
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <unordered_map>
 
 #include "model/application.h"
@@ -14,6 +16,7 @@
 #include "engine/draw_texts.h"
 #include "model/random.h"
 #include "platform/drives.h"
+#include "engine/record_log.h"
 
 using namespace draw_texts;
 
@@ -160,9 +163,50 @@ void UndoStop(DrawState& draw, const StopUndo& undo) {
     draw.canvasHeightRecorded = undo.canvasHeightRecorded;
 }
 
-// After a saved stop the batch leaves the candidates. It is normally their
-// tail; if something rebuilt them since the last tick, rebuild again rather
-// than drop the wrong people.
+// Takes count winners out of the candidates wherever they stand: the ones
+// left in the last count places fill the winners' holes and the tail goes,
+// so only count records move (compacting would move every record behind the
+// first winner: tens of megabytes at 80,000). The order changes a little;
+// the candidates are shuffled anyway. False when a winner is missing.
+bool DropScatteredBatch(EntryList& candidates, const ParticipantEntry* batch, std::size_t count) {
+    const std::size_t n = candidates.size();
+    if (count > n) return false;
+    std::array<uint64_t, 1024> seen{};  // a bit per low 16 bits of a winner's hash: most records stop here
+    std::unordered_multimap<uint32_t, std::size_t> pending;
+    pending.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t h = batch[i].textHash;
+        seen[(h & 0xFFFFu) >> 6] |= uint64_t(1) << (h & 63u);
+        pending.emplace(h, i);
+    }
+    std::vector<char> isWinner(count, 0);  // by place in the tail
+    std::vector<std::size_t> holes;         // winners' places before the tail
+    holes.reserve(count);
+    const std::size_t tail = n - count;
+    for (std::size_t at = 0; at < n && !pending.empty(); ++at) {
+        const uint32_t h = candidates[at].textHash;
+        if (!(seen[(h & 0xFFFFu) >> 6] & (uint64_t(1) << (h & 63u)))) continue;
+        auto [first, last] = pending.equal_range(h);
+        for (auto p = first; p != last; ++p) {
+            if (!SameEntry(candidates[at], batch[p->second])) continue;
+            pending.erase(p);
+            if (at >= tail) isWinner[at - tail] = 1;
+            else holes.push_back(at);
+            break;
+        }
+    }
+    if (!pending.empty()) return false;
+    std::size_t hole = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (!isWinner[k]) candidates[holes[hole++]] = candidates[tail + k];
+    candidates.resize(tail);
+    return true;
+}
+
+// After a saved stop the batch leaves the candidates. It is their tail when
+// the rolling batch won; a batch drawn from the record's seed is taken out
+// where it stands. Candidates that no longer match the pool are rebuilt
+// rather than drop the wrong people.
 void DropBatchFromCandidates(DrawState& draw) {
     const std::size_t count = std::size_t(std::clamp(draw.batchCount, 0, kMaxBatch));
     const std::size_t n = draw.candidates.size();
@@ -171,7 +215,7 @@ void DropBatchFromCandidates(DrawState& draw) {
         tailIsBatch = SameEntry(draw.candidates[n - count + i], draw.batch[i]);
     if (tailIsBatch)
         draw.candidates.resize(n - count);
-    else
+    else if (n != draw.pool.size() + count || !DropScatteredBatch(draw.candidates, draw.batch.data(), count))
         RebuildCandidates();
 }
 
@@ -299,6 +343,7 @@ void StartEvent() {
     draw.canvasWidthRecorded = draw.canvasHeightRecorded = 0;
 
     RebuildCandidates();
+    RecordEventStart();
     DiscardRollLayout();
     RepaintAll();
     PrepareSounds();
@@ -354,6 +399,7 @@ void RollOrNext() {
     const int size = static_cast<int>(std::min<std::size_t>(draw.candidates.size(), kMaxBatch));
     draw.batchCount = std::clamp(std::min({open, award.perDraw, size}), 0, kMaxBatch);
     app.rollStartMs = MonotonicMs();
+    PrepareStopDigest(draw.pool);
     DiscardRollLayout();
     StartStageTimer(kTimerRollTick, RollTimerPeriodMs());
     // The 5 ms loop-and-fade timer runs only while a roll sound plays.
@@ -388,18 +434,28 @@ void StopAndDraw() {
     app.rolling = 0;
     app.rollLocked = 1;
     StopRollTimers();
+    // With a record the winners come from its seed, this stop's number and
+    // the pool; the names that rolled were only for show.
+    std::optional<std::array<ParticipantEntry, kMaxBatch>> rolled;
+    if (RecordActive()) rolled = draw.batch;
+    DeriveStopBatch(draw, draw.batchCount);
+    if (draw.batchCount > 0) RecordStopEntry(draw, AwardName(draw.currentAward));  // the pool before the stop
     const StopUndo undo = RecordStop(app, draw);
     if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
     PauseChannel(Channel::Roll, false);
 
     QString errorText;
-    if (SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, draw, kSaveStop, &errorText)) {
+    const bool saved =
+        SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, draw, kSaveStop, &errorText);
+    RecordOutcome(saved);
+    if (saved) {
         DropBatchFromCandidates(draw);
         RepaintRollArea();
         return;
     }
     // Nothing reached the disk: nobody of this batch has won.
     UndoStop(draw, undo);
+    if (rolled) draw.batch = *rolled;
     draw.batchCount = 0;
     RepaintRollArea();
     ShowSaveError(errorText);
@@ -433,6 +489,7 @@ void EndEvent() {
     DrawState empty;
     ResetDrawState(empty);
     if (!SaveCoreData(Owner(), app.listSettings, app.participants, awards, empty, kSaveEndEvent)) return;
+    RecordEventEnd();
 
     app.eventStarted = 0;
     StopChannel(Channel::Roll);
@@ -447,11 +504,17 @@ void EndEvent() {
 
 void ResumeEvent() {
     Application& app = App();
-    if (!app.eventStarted) return;
+    if (!app.eventStarted) {
+        CloseLeftoverRecord(app.paths.core);
+        return;
+    }
     app.rolling = 0;
     app.rollLocked = 1;
     LoadPrizePicture(app.draw.currentAward);
     RebuildCandidates();
+    if (const QString problem = ResumeRecord(app.awards, app.participants, app.draw); !problem.isEmpty())
+        ShowMessage(app.loadingWindow ? static_cast<QObject*>(app.loadingWindow) : Owner(), problem, app.title,
+                    MB_ICONWARNING);
     DiscardRollLayout();
     PreparePhotoCache();
     PrepareChannel(Channel::Stop);

@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "engine/export_texts.h"
+#include "engine/record_log.h"
+#include "engine/record_verify.h"
 #include "files/export_files.h"
 #include "files/xlsx_book.h"
 #include "platform/error_codes.h"
@@ -106,6 +108,10 @@ bool WriteWinnersBook(const ResultsExport& job, const AwardNode* only, const QSt
             ++row;
         }
     }
+    if (const QString fingerprint = RecordFingerprint(); !only && !fingerprint.isEmpty()) {
+        book.Write(row + 1, 0, FingerprintLabel(), XlsxBook::kText);
+        book.Write(row + 1, 1, fingerprint, XlsxBook::kText);
+    }
     return CloseBook(job, book, fileName, errorText);
 }
 
@@ -125,7 +131,11 @@ int CountEntries(const AwardList& list) {
 }
 
 QString AllAwardsText(const ResultsExport& job) {
-    return AwardsText(job, job.state->winners, QString());
+    QString out = AwardsText(job, job.state->winners, QString());
+    // Pins the export to the draw record's entry it was taken at.
+    if (const QString fingerprint = RecordFingerprint(); !fingerprint.isEmpty())
+        out += FingerprintLabel() + QStringLiteral("： ") + fingerprint + QStringLiteral("\r\n");
+    return out;
 }
 
 QString AwardText(const ResultsExport& job, int node) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/record_log.h"
 #include "engine/sound_hooks.h"
 #include "engine/stage_hooks.h"
 #include "engine/winners_texts.h"
@@ -176,8 +177,11 @@ WinnerSaveResult SaveWinnerChanges(QObject* owner, DrawState& working, const Win
     working.currentAward = position.currentAward;
     working.batchCount = position.batchCount;
     QString errorText;
-    if (!SaveCoreData(owner, app.listSettings, app.participants, app.awards, working, kSaveWinnersManagement,
-                      &errorText)) {
+    RecordTakeBacks(app.draw, working);
+    const bool saved = SaveCoreData(owner, app.listSettings, app.participants, app.awards, working,
+                                    kSaveWinnersManagement, &errorText);
+    RecordOutcome(saved);
+    if (!saved) {
         working.currentAward = oldAward;
         working.batchCount = oldBatch;
         ShowSaveError(owner, errorText);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -34,6 +35,7 @@
 #include "model/core_file.h"
 #include "engine/draw_dialogs_ui.h"
 #include "engine/engine.h"
+#include "engine/record_verify.h"
 #include "platform/hotkey_ui.h"
 #include "features/stage/fonts.h"
 #include "features/stage/font_dialog_ui.h"
@@ -316,6 +318,14 @@ void ShutDown() {
 
 int ProgramEntry(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // lx82 --verify FILE: checks a draw record and prints the verdict, no window.
+    if (argc >= 2 && std::strcmp(argv[1], "--verify") == 0) {
+        QCoreApplication core(argc, argv);
+        QString out;
+        const int rc = RunVerifyCommand(core.arguments().mid(2), out);
+        std::fputs(out.toLocal8Bit().constData(), stdout);
+        return rc;
+    }
     PreferChineseSystemLocale();
     GuardedApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lx82"));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/record_log.h"
 #include "engine/sound_hooks.h"
 #include "support/engine_fixture.h"
 #include "model/random.h"
@@ -69,11 +70,20 @@ private slots:
     void init() {
         program_ = std::make_unique<TempProgram>();
         App().rng = std::make_unique<std::mt19937>(20261213u);
+        // Each event's record seed from a counter: the draws repeat run after run.
+        SetRecordSeedSource([n = 0u]() mutable {
+            const QByteArray h = Sha256(QByteArray::number(++n));
+            RecordSeed seed;
+            std::copy(h.begin(), h.end(), seed.begin());
+            return seed;
+        });
         clock_ = std::make_unique<FakeClock>();
         stage_ = std::make_unique<StageRecorder>();
     }
     void cleanup() {
         SetSaveStepHook(nullptr);
+        SetRecordSeedSource(nullptr);
+        ResetRecordSession();
         DrawEnv() = DrawEnvironment{};
         stage_.reset();
         clock_.reset();
@@ -115,11 +125,12 @@ private slots:
             QCOMPARE(stage_->running.value(kTimerRollTick), 20);  // 1000 / speed 50
             QVERIFY(!stage_->running.contains(kTimerRollSound));  // no roll sound: no 5 ms wake-ups
             RollTick();
-            const QStringList batch = BatchTexts();
             StopAndDraw();
             QVERIFY(!App().rolling);
             QVERIFY(stage_->running.isEmpty());
-            QVERIFY(WinnersOf(App().draw, kFirst).endsWith(batch.last()));
+            // The stage shows the winners; they come from the record's seed,
+            // not from the names that were rolling.
+            QCOMPARE(WinnersOf(App().draw, kFirst).mid(WinnersOf(App().draw, kFirst).size() - size), BatchTexts());
             bool loaded = false;
             const CoreData disk = ReadDisk(&loaded);
             QVERIFY(loaded);
@@ -552,15 +563,17 @@ private slots:
         QCOMPARE(winningPositions.size(), 2);
     }
 
-    // Candidates rebuilt during a roll without a fresh tick: the stop still
-    // takes exactly the batch on screen and the candidates follow the pool.
+    // Candidates rebuilt during a roll without a fresh tick: the stop's
+    // winners are the batch the stage shows after it, and the candidates
+    // follow the pool.
     void stopAfterOutsideRebuildKeepsCandidatesInStep() {
         Fill(12, {{kFirst, 6, 3}});
         StartEvent();
         RollOrNext();
-        const QStringList batch = BatchTexts();
         RebuildCandidates();
         StopAndDraw();
+        const QStringList batch = BatchTexts();
+        QCOMPARE(batch.size(), 3);
         QCOMPARE(WinnersOf(App().draw, kFirst), batch);
         QStringList candidates = Texts(App().draw.candidates), pool = Texts(App().draw.pool);
         candidates.sort();

@@ -94,11 +94,12 @@ private slots:
             QTRY_VERIFY(BatchTexts() != first);  // ticks draw fresh batches
             for (int i = 0; i < 5; ++i) SendKey(w, Qt::Key_Space, Qt::NoModifier, true);
             QVERIFY(App().rolling);
-            const QStringList last = BatchTexts();
             SendKey(w, Qt::Key_PageDown);
             QVERIFY(!App().rolling);
             QVERIFY(!stage_->TimerRunning(kTimerRollTick));
-            QVERIFY(WinnersOf(App().draw, kFirst).endsWith(last.last()));
+            // The stage shows the stop's winners (drawn from the record's seed).
+            QVERIFY(!BatchTexts().isEmpty());
+            QVERIFY(WinnersOf(App().draw, kFirst).endsWith(BatchTexts().last()));
             CheckDiskMatches();
             for (int i = 0; i < 5; ++i) SendKey(w, Qt::Key_Space, Qt::NoModifier, true);
             QVERIFY(!App().rolling);

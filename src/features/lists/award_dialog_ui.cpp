@@ -35,6 +35,7 @@
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
+#include "engine/record_log.h"
 #include "features/lists/award_lists_ui.h"
 #include "features/lists/award_rules.h"
 #include "features/lists/award_workbook_ui.h"
@@ -720,7 +721,11 @@ void AwardSettingsDialog::Save() {
         app.draw.currentAward = firstInsert_;
         app.draw.batchCount = 0;
     }
-    if (!SaveCoreData(this, app.listSettings, app.participants, awards_, app.draw, kSaveAwards)) {
+    const bool recorded = event && (listChanged_ || addedMidEvent_);
+    if (recorded) RecordAwardsChanged(awards_);
+    const bool saved = SaveCoreData(this, app.listSettings, app.participants, awards_, app.draw, kSaveAwards);
+    if (recorded) RecordOutcome(saved);
+    if (!saved) {
         app.draw.currentAward = oldAward;
         app.draw.batchCount = oldBatch;
         return;

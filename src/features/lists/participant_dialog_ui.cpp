@@ -19,6 +19,7 @@
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
+#include "engine/record_log.h"
 #include "engine/winners.h"
 #include "model/random.h"
 #include "features/lists/list_dialogs_ui.h"
@@ -407,8 +408,13 @@ void ParticipantDialog::Save() {
                       true, true))
             return;
     }
-    if (addedMidEvent_) ++app.draw.listChanges;
-    if (!SaveCoreData(this, settings_, entries_, app.awards, app.draw, kSaveParticipants)) {
+    if (addedMidEvent_) {
+        ++app.draw.listChanges;
+        RecordListAdded(entries_, app.participants.size());
+    }
+    const bool saved = SaveCoreData(this, settings_, entries_, app.awards, app.draw, kSaveParticipants);
+    if (addedMidEvent_) RecordOutcome(saved);
+    if (!saved) {
         if (addedMidEvent_) --app.draw.listChanges;
         return;
     }

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "features/lists/list_dialogs_ui.h"
+#include "engine/record_log.h"
 #include "model/application.h"
 #include "platform/messages.h"
 #include "platform/trim_text.h"
@@ -289,6 +290,7 @@ private:
         printer.setFullPage(true);
 
         request.printedAt = QDateTime::currentDateTime();
+        request.recordFingerprint = RecordFingerprint();
         const PrintPlan plan = PlanPrint(request, printer);
         if (plan.pageTooSmall) {
             Warn(this, kPageTooSmall);

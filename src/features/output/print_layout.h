@@ -35,6 +35,7 @@ struct PrintRequest {
     bool fixedPitch = false;  // column alignment in effect: names line up only in a fixed-pitch face
     std::vector<PrintGroup> groups;  // only awards with entries
     QDateTime printedAt;
+    QString recordFingerprint;  // the draw record's, printed on every page; empty: none
 };
 
 // The groups of a draw state: the winners (or the abandoned) of one award,

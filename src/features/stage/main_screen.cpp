@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "model/application.h"
+#include "model/record_settings.h"
 #include "model/screen_settings.h"
+#include "engine/record_log.h"
+#include "engine/record_verify.h"
 #include "features/stage/screen_layers.h"
 
 const QString kLabelStartEvent = QStringLiteral(" 活动开始 ");
@@ -225,7 +228,26 @@ void MainScreen::RebuildDynamic(const Application& app) {
     }
     if (app.editMode) dirty_ = QRect(QPoint(0, 0), size_);
     if (app.editMode && Shown(s, kAreaButton)) DrawEditOutline(p, AreaRect(s, kAreaButton), size_);
+    // Only while the winners stand: a roll repaints this layer on every tick.
+    if (app.eventStarted && !app.rolling && !app.editMode && app.draw.batchCount > 0 && ShowRecordFingerprint())
+        DrawRecordFingerprint(p, size_, RecordFingerprint());
     dynamicValid_ = true;
+}
+
+// A small corner line that a photo of the screen can pin the record down with.
+void DrawRecordFingerprint(QPainter& p, const QSize& size, const QString& fingerprint) {
+    if (fingerprint.isEmpty()) return;
+    QFont font = p.font();
+    font.setPixelSize(std::max(12, size.height() / 54));
+    p.setFont(font);
+    const QString line = FingerprintLabel() + QStringLiteral(" ") + fingerprint;
+    const QFontMetrics metrics(font);
+    const int pad = std::max(3, font.pixelSize() / 4);
+    const QSize box(metrics.horizontalAdvance(line) + 2 * pad, metrics.height() + 2 * pad);
+    const QRect rect(size.width() - box.width() - pad, size.height() - box.height() - pad, box.width(), box.height());
+    p.fillRect(rect, QColor(0, 0, 0, 150));
+    p.setPen(QColor(255, 255, 255, 230));
+    p.drawText(rect, Qt::AlignCenter, line);
 }
 
 void MainScreen::RebuildAll(const Application& app) {

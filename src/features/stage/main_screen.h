@@ -51,6 +51,9 @@ struct MainScreenPictures {
 // folders (missing files leave them empty) and the built-in pictures.
 void LoadMainScreenPictures(const Application& app, MainScreenPictures& pictures);
 
+// The draw record's fingerprint in the lower right corner of a stage of this size.
+void DrawRecordFingerprint(QPainter& p, const QSize& size, const QString& fingerprint);
+
 class MainScreen {
 public:
     // A new client size drops every layer and the roll layout.

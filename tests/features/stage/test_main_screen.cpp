@@ -5,7 +5,9 @@
 
 #include "features/lists/text_import.h"
 
+#include "engine/record_log.h"
 #include "features/stage/fonts.h"
+#include "model/record_settings.h"
 #include "stage_fixture.h"
 
 class TestMainScreen : public QObject {
@@ -26,6 +28,7 @@ private slots:
     void buttonLooksFollowTheMouse();
     void buttonClearOfRollingAreaStaysStaticWhileRolling();
     void withdrawnSlotLeavesItsCellEmpty();
+    void recordFingerprintOnlyWhenTurnedOn();
     void lastCandidateBlinks();
     void privacyMaskOnlyOnStage();
     void unreadablePhotoShowsPlaceholder();
@@ -308,6 +311,29 @@ void TestMainScreen::withdrawnSlotLeavesItsCellEmpty() {
     QVERIFY(!Differs(f.screen.staticLayer(), f.screen.dynamicLayer(), g.cells[1].translated(at)));
     for (int k : {0, 2, 3, 4})
         QVERIFY(Differs(f.screen.staticLayer(), f.screen.dynamicLayer(), g.cells[size_t(k)].translated(at)));
+}
+
+// The record's fingerprint sits in the lower right corner after a stop, only
+// with the setting on, and never during a roll (every tick repaints).
+void TestMainScreen::recordFingerprintOnlyWhenTurnedOn() {
+    const QSize size(1366, 768);
+    StageFixture f(size);
+    f.Roll(5);
+    f.Stop();
+    RecordEventStart();
+    QVERIFY(!RecordFingerprint().isEmpty());
+    const QRect corner(size.width() - 500, size.height() - 60, 500, 60);
+    auto cornerNow = [&](bool on, bool rolling) {
+        if (!SetShowRecordFingerprint(on)) return QImage();
+        f.app().rolling = rolling ? 1 : 0;
+        f.screen.RebuildAll(f.app());
+        return f.screen.dynamicLayer().copy(corner);
+    };
+    const QImage off = cornerNow(false, false);
+    QVERIFY(!off.isNull());
+    QVERIFY(cornerNow(true, false) != off);
+    QCOMPARE(cornerNow(true, true), cornerNow(false, true));
+    ResetRecordSession();
 }
 
 // Top row of the rolling area where the dynamic layer differs from the static one.

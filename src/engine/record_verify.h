@@ -1,0 +1,87 @@
+// Checking a draw record: its chain, the seed against its commitment, every
+// batch recomputed, and the winners of a core data file or a results export
+// against the record. The same rules as tools/verify_draw_record.py, which
+// must agree with this on every file.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include "model/draw_record.h"
+#include "model/records.h"
+
+// Per award, in the order each award got its first entry.
+using AwardTexts = QList<QPair<QString, QStringList>>;
+
+struct AwardRule {
+    int quota = 0;
+    int perDraw = 0;
+};
+
+// The event as the record tells it.
+struct ReplayState {
+    QStringList list;       // the participant list
+    QSet<QString> inList;
+    QSet<QString> out;      // won or abandoned: not in the pool
+    AwardTexts winners;
+    AwardTexts abandoned;
+    QHash<QString, AwardRule> awards;
+    uint32_t stops = 0;     // stops that count
+    QStringList Pool() const;  // the list less `out`, in list order
+};
+
+struct RecordVerdict {
+    bool chainOk = false;    // every line parses and links to the one before
+    bool ok = false;         // everything checked holds
+    bool ended = false;      // the seed is revealed
+    bool batchesChecked = false;
+    int entries = 0;
+    int failedEntry = -1;    // 0-based line of the first problem, -1 = none or not a line
+    QString problem;         // the first discrepancy, empty when ok
+    QString fingerprint;     // of the last entry
+    QByteArray head;         // SHA-256 of the last entry
+    ReplayState state;       // after the last entry
+    std::optional<ReplayState> pinned;  // at the entry whose fingerprint was asked for
+    bool pinFound = false;
+    bool lastEntryUndoable = false;  // the last entry changes state and is not cancelled
+    ReplayState beforeLast;          // the state without the last entry, when asked
+};
+
+struct VerifyOptions {
+    const RecordSeed* seed = nullptr;  // recompute batches before the reveal (the program itself)
+    QString pinFingerprint;            // keep the state at this chain head
+    bool keepBeforeLast = false;
+};
+
+RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn, const VerifyOptions& options = {});
+RecordVerdict VerifyRecordFile(const QString& path, const VerifyOptions& options = {});
+
+// The first difference between the record's state and the draw state of the
+// core data file; empty when they agree.
+QString CompareWithDraw(const ReplayState& state, const DrawState& draw);
+
+// Winners per award read from a results export (全部奖项.txt or .xlsx), and
+// the fingerprint printed in it (empty when none).
+struct ExportedWinners {
+    bool read = false;
+    QString error;
+    AwardTexts winners;
+    QString fingerprint;
+};
+ExportedWinners ReadResultsExport(const QString& path);
+QString CompareWithExport(const ReplayState& state, const ExportedWinners& exported);
+
+// The label of the fingerprint line in exports and printouts.
+QString FingerprintLabel();
+
+// lx82 --verify RECORD [--core FILE] [--export FILE]: prints the verdict to
+// out and returns the exit code (0 verified, 1 not).
+int RunVerifyCommand(const QStringList& arguments, QString& out);

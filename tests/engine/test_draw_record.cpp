@@ -1,0 +1,602 @@
+// The draw record: a whole event (stops, a failed save, withdrawals, an
+// abandonment, participants added, a restart, an entry whose save never
+// happened) verifies; every single changed byte, a removed or moved entry,
+// and swapped winners in the core data file or the export fail with the right
+// reason; the program's checker and tools/verify_draw_record.py agree on
+// every case; the seed shows nowhere before the end; the batches drawn from
+// the seed are uniform and a biased generator is caught.
+#include <QtTest>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <memory>
+
+#include "engine/record_log.h"
+#include "engine/record_verify.h"
+#include "engine/results_export.h"
+#include "engine/winners.h"
+#include "model/draw_record.h"
+#include "model/record_settings.h"
+#include "model/random.h"
+#include "support/engine_fixture.h"
+#include "support/message_responder.h"
+#include "support/temp_program.h"
+
+using namespace drawfix;
+
+namespace {
+
+const QString kFirst = QStringLiteral("一等奖");
+const QString kSecond = QStringLiteral("二等奖");
+
+RecordSeed SeedNumber(uint32_t n) {
+    const QByteArray h = Sha256(QByteArray::number(n) + "-seed");
+    RecordSeed seed;
+    std::copy(h.begin(), h.end(), seed.begin());
+    return seed;
+}
+
+QString SeedHex(const RecordSeed& seed) {
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(seed.data()), 32).toHex());
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QList<QByteArray> Lines(const QByteArray& record) {
+    QList<QByteArray> lines = record.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+QByteArray Joined(const QList<QByteArray>& lines) { return lines.join('\n') + '\n'; }
+
+// "[kind] entry N" of a verdict line: what both checkers must agree on.
+QString Reason(const QString& output) {
+    static const QRegularExpression re(QStringLiteral("(?:NOT )?VERIFIED: (\\[[a-z]+\\](?: entry \\d+)?)?"));
+    const QRegularExpressionMatch m = re.match(output);
+    return m.hasMatch() ? m.captured(0) : QStringLiteral("no verdict in: ") + output;
+}
+
+struct Outcome {
+    int code = -1;
+    QString reason;
+};
+
+Outcome Program(const QStringList& arguments) {
+    QString out;
+    const int code = RunVerifyCommand(arguments, out);
+    return {code, Reason(out)};
+}
+
+Outcome Python(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            QStringList{qEnvironmentVariable("LOTIX_SOURCE_DIR") + QStringLiteral("/tools/verify_draw_record.py")} +
+                arguments);
+    if (!p.waitForFinished(60000)) return {-2, QStringLiteral("python did not finish")};
+    return {p.exitCode(), Reason(QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError()))};
+}
+
+// Both checkers on the same files: the same exit code and the same reason.
+Outcome Both(const QStringList& arguments) {
+    const Outcome program = Program(arguments);
+    const Outcome python = Python(arguments);
+    if (program.code != python.code || program.reason != python.reason)
+        return {-3, QStringLiteral("the checkers disagree: program %1 \"%2\", python %3 \"%4\"")
+                        .arg(program.code).arg(program.reason).arg(python.code).arg(python.reason)};
+    return program;
+}
+
+void Rewrite(const QString& corePath, const std::function<void(CoreData&)>& change) {
+    CoreData data;
+    int err = 0;
+    QCOMPARE(ReadEnvelopeFile(corePath, EnvelopeVariant::A, CoreFileMaxBytes(),
+                              [&](PayloadReader& in) { return ReadCorePayload(in, data); }, &err, nullptr),
+             EnvelopeRead::Loaded);
+    change(data);
+    QCOMPARE(WriteEnvelopeFile(corePath, EnvelopeVariant::A,
+                               [&](PayloadWriter& out) {
+                                   return WriteCorePayload(out, data.listSettings, data.participants, data.awards,
+                                                           data.draw);
+                               }),
+             0);
+}
+
+// The files one whole event leaves, and copies taken along the way.
+struct EventFiles {
+    QString record;      // the finished record
+    QString openRecord;  // the record as it was when the core copy was taken
+    QString core;        // the core data file mid-event
+    QString exportText;  // the all-awards export mid-event, with its fingerprint
+    QString exportBook;  // the same as a workbook
+    QString exportFingerprint;  // the record's fingerprint when they were written
+    RecordSeed seed{};
+    QStringList seenBeforeEnd;  // every file's bytes and every message before the end, as text
+};
+
+}  // namespace
+
+class TestDrawRecord : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeClock> clock_;
+    std::unique_ptr<StageRecorder> stage_;
+    QTemporaryDir copies_;
+    uint32_t seeds_ = 0;
+
+    // Restart: what start-up does with the files on disk.
+    void Restart() {
+        ResetRecordSession();
+        App().eventStarted = 0;
+        ResetDrawState(App().draw);
+        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(App().eventStarted);
+        ResumeEvent();
+    }
+
+    // What the participant list does when it saves participants added
+    // while the event runs.
+    void AddParticipants(const QStringList& texts) {
+        Application& app = App();
+        EntryList list = app.participants;
+        for (const QString& t : texts) list.push_back(MakeEntry(t));
+        const std::size_t before = app.participants.size();
+        ++app.draw.listChanges;
+        RecordListAdded(list, before);
+        const bool saved = SaveCoreData(nullptr, app.listSettings, list, app.awards, app.draw, kSaveParticipants);
+        RecordOutcome(saved);
+        QVERIFY(saved);
+        app.participants = list;
+        AddParticipantsDuringEvent(before);
+    }
+
+    void TakeBack(TakeBackKind kind, const QString& award, const QString& who) {
+        Application& app = App();
+        DrawState working = app.draw;
+        QCOMPARE(TakeBackWinner(working, app.participants, app.awards, kind, award, who, false), TakeBackResult::Done);
+        const WinnerEdits edits{kind == TakeBackKind::Withdraw, kind == TakeBackKind::Abandon};
+        QCOMPARE(SaveWinnerChanges(nullptr, working, edits), WinnerSaveResult::Saved);
+    }
+
+    QString Copy(const QString& path, const QString& name) {
+        const QString to = copies_.filePath(QString::number(seeds_) + u'-' + name);
+        QFile::remove(to);
+        return QFile::copy(path, to) ? to : QString();
+    }
+
+    EventFiles WholeEvent() {
+        EventFiles files;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        messages.setDefaultAnswer(IDYES);
+        Fill(14, {{kFirst, 4, 2}, {kSecond, 5, 3}});
+        Application& app = App();
+        StartEvent();
+        const QString record = RecordPath();
+        if (record.isEmpty()) return files;
+        files.seed = SeedNumber(seeds_);
+        RollAndStop(2);  // 一等奖 2
+        // A stop whose save fails does not count: its entry is cancelled.
+        SetSaveStepHook([](SaveStep step) {
+            return step == SaveStep::Rename ? SaveStepOutcome{SaveStepOutcome::Fail, 5} : SaveStepOutcome{};
+        });
+        RollAndStop(1);
+        SetSaveStepHook(nullptr);
+        RollAndStop(0);  // 一等奖 4: complete
+        const QStringList first = WinnersOf(app.draw, kFirst);
+        TakeBack(TakeBackKind::Withdraw, kFirst, first[1]);
+        TakeBack(TakeBackKind::Abandon, kFirst, first[2]);
+        RollOrNext();  // back to 一等奖: two places free
+        // Added while the roll runs: the stop's pool holds them.
+        AddParticipants({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙")});
+        RollAndStop(1);
+        RollOrNext();  // 一等奖 is complete again: on to 二等奖
+        RollAndStop(0);
+        Restart();
+        // Exported mid-event: the files pin the record down to this entry, so
+        // they verify against the finished record although more winners follow.
+        ResultsExport job;
+        job.state = &app.draw;
+        job.awards = &app.awards;
+        job.layout = LayoutOf(app.listSettings);
+        job.place = copies_.path();
+        job.folderName = QStringLiteral("export%1").arg(seeds_);
+        QDir(copies_.path()).mkpath(job.folderName);
+        QString error;
+        job.asXlsx = false;
+        if (!ExportAllAwards(job, error)) return files;
+        job.asXlsx = true;
+        if (!ExportAllAwards(job, error)) return files;
+        files.exportText = job.Folder() + QStringLiteral("/全部奖项.txt");
+        files.exportBook = job.Folder() + QStringLiteral("/全部奖项.xlsx");
+        files.exportFingerprint = RecordFingerprint();
+        // The program stops between a stop's entry and its save: the next
+        // start cancels the entry in the record.
+        RollOrNext();
+        DeriveStopBatch(app.draw, app.draw.batchCount);
+        RecordStopEntry(app.draw, kSecond);
+        Restart();
+        RollAndStop(0);  // 二等奖 3 + 2
+        files.openRecord = Copy(record, QStringLiteral("open.jsonl"));
+        files.core = Copy(app.paths.coreFile, QStringLiteral("core.lx8"));
+
+        for (const QString& path : QDir(app.paths.core).entryList(QDir::Files))
+            if (!path.startsWith(QStringLiteral("抽奖种子")))
+                files.seenBeforeEnd << QString::fromLatin1(ReadAll(app.paths.core + u'/' + path).toHex());
+        files.seenBeforeEnd << QString::fromLatin1(ReadAll(files.exportText).toHex());
+        files.seenBeforeEnd << messages.texts() << RecordFingerprint();
+
+        EndEvent();
+        files.record = Copy(record, QStringLiteral("record.jsonl"));
+        return files;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(copies_.isValid());
+        SetRecordSeedSource([this] { return SeedNumber(++seeds_); });
+    }
+    void cleanupTestCase() { SetRecordSeedSource(nullptr); }
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        App().rng = std::make_unique<std::mt19937>(20261214u);
+        clock_ = std::make_unique<FakeClock>();
+        stage_ = std::make_unique<StageRecorder>();
+    }
+    void cleanup() {
+        SetSaveStepHook(nullptr);
+        ResetRecordSession();
+        stage_.reset();
+        clock_.reset();
+        program_.reset();
+    }
+
+    // Every stop's winners are the batch its seed gives over the pool of the
+    // moment, not the names that were rolling; the record and the draw agree.
+    void stopsDrawFromTheSeed() {
+        MessageResponder messages;
+        Fill(30, {{kFirst, 6, 3}});
+        StartEvent();
+        const RecordSeed seed = SeedNumber(seeds_);
+        QStringList rolled;
+        for (uint32_t stop = 1; stop <= 2; ++stop) {
+            const EntryList pool = App().draw.pool;
+            RollOrNext();
+            RollTick();
+            const std::vector<std::size_t> picks = DerivedPicks(seed, stop, pool.size(), 3);
+            StopAndDraw();
+            QStringList want;
+            for (std::size_t p : picks) want << EntryText(pool[p]);
+            QCOMPARE(BatchTexts(), want);
+            QCOMPARE(WinnersOf(App().draw, kFirst).mid(int(stop - 1) * 3), want);
+            // The candidates lost exactly the winners and still match the pool.
+            QCOMPARE(App().draw.candidates.size(), App().draw.pool.size());
+            QStringList candidates = Texts(App().draw.candidates), pooled = Texts(App().draw.pool);
+            candidates.sort();
+            pooled.sort();
+            QCOMPARE(candidates, pooled);
+        }
+        VerifyOptions options;
+        options.seed = &seed;
+        const RecordVerdict v = VerifyRecordFile(RecordPath(), options);
+        QVERIFY2(v.ok, qPrintable(v.problem));
+        QVERIFY(v.batchesChecked);
+        QCOMPARE(CompareWithDraw(v.state, App().draw), QString());
+    }
+
+    // The whole event verifies, with its core data file and its export; the
+    // seed appears in no file and no message before the end, and the seed
+    // file goes at the end.
+    void wholeEventVerifies() {
+        const EventFiles files = WholeEvent();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!files.record.isEmpty());
+        QVERIFY(!files.exportText.isEmpty());
+        const QString hex = SeedHex(files.seed);
+        for (const QString& seen : files.seenBeforeEnd) {
+            QVERIFY(!seen.contains(hex, Qt::CaseInsensitive));
+            QVERIFY(!seen.contains(QString::fromLatin1(QByteArray::fromHex(hex.toLatin1()).toHex())));
+        }
+        QVERIFY(ReadAll(files.record).contains(hex.toLatin1()));
+        QVERIFY(!QFile::exists(SeedFilePath(App().paths.core)));
+
+        const RecordVerdict v = VerifyRecordFile(files.record);
+        QVERIFY2(v.ok, qPrintable(v.problem));
+        QVERIFY(v.ended && v.batchesChecked);
+        QCOMPARE(v.state.stops, 5u);  // the failed and the unsaved stop do not count
+        const QByteArray text = ReadAll(files.record);
+        QCOMPARE(text.count("\"type\":\"void\""), 2);
+        QCOMPARE(text.count("\"type\":\"restart\""), 2);
+        QCOMPARE(text.count("\"type\":\"takeback\""), 2);
+        QCOMPARE(text.count("\"type\":\"list\""), 1);
+
+        QCOMPARE(Both({files.record}).code, 0);
+        QCOMPARE(ReadResultsExport(files.exportText).fingerprint, files.exportFingerprint);
+        QCOMPARE(ReadResultsExport(files.exportBook).fingerprint, files.exportFingerprint);
+        QCOMPARE(Both({files.record, QStringLiteral("--export"), files.exportText}).code, 0);
+        QCOMPARE(Both({files.record, QStringLiteral("--export"), files.exportBook}).code, 0);
+        // The program's own command says the same.
+        const QString lx82 = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/lx82");
+        QVERIFY2(QFile::exists(lx82), "build lx82 first");
+        QProcess program;
+        program.start(lx82, {QStringLiteral("--verify"), files.record, QStringLiteral("--export"), files.exportBook});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(program.readAllStandardOutput().contains("VERIFIED: the chain is intact"));
+        const Outcome open = Both({files.openRecord, QStringLiteral("--core"), files.core});
+        QCOMPARE(open.reason, QStringLiteral("NOT VERIFIED: [open]"));
+    }
+
+    // Tampering, and what each checker says about it.
+    void tamperingIsCaught_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a name in the start entry's list") << "list" << "[chain] entry 1";
+        QTest::newRow("a name in a batch") << "batch" << "[chain] entry";
+        QTest::newRow("the revealed seed") << "seed" << "[seed] entry";
+        QTest::newRow("an entry removed") << "remove" << "[chain] entry 2";
+        QTest::newRow("two entries swapped") << "swap" << "[chain] entry 2";
+        QTest::newRow("the last line end cut") << "cut" << "[format] entry";
+        QTest::newRow("a batch rewritten and the chain redone") << "rechain" << "[batch] entry";
+        QTest::newRow("two winners swapped in the core data file") << "core" << "[core]";
+        QTest::newRow("two winners swapped in the export") << "export" << "[export]";
+        QTest::newRow("an export from another event") << "foreign export" << "[export]";
+    }
+    void tamperingIsCaught() {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        const EventFiles files = WholeEvent();
+        QVERIFY(!files.record.isEmpty());
+        QList<QByteArray> lines = Lines(ReadAll(files.record));
+        const QString tampered = copies_.filePath(QStringLiteral("tampered"));
+        QFile::remove(tampered);
+        QStringList arguments{tampered};
+        auto stopLine = [&] {
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (lines[i].contains("\"type\":\"stop\"")) return i;
+            return qsizetype(-1);
+        };
+        if (what == u"list") {
+            lines[0].replace("参选者003", "参选者033");
+        } else if (what == u"batch") {
+            QByteArray& line = lines[stopLine()];
+            const qsizetype at = line.indexOf("参选者");
+            line[at + 9 + 2] = line[at + 9 + 2] == '1' ? '2' : '1';  // a digit of the first winner
+        } else if (what == u"seed") {
+            QByteArray& last = lines.last();
+            const qsizetype at = last.indexOf("\"seed\":\"") + 8;
+            last[at] = last[at] == 'a' ? 'b' : 'a';
+        } else if (what == u"remove") {
+            lines.removeAt(2);
+        } else if (what == u"swap") {
+            lines.swapItemsAt(2, 3);
+        } else if (what == u"cut") {
+            WriteFile(tampered, Joined(lines).chopped(1));
+        } else if (what == u"rechain") {
+            // Someone with a text editor and sha256sum: a different winner,
+            // every later link recomputed. Only the seed gives them away.
+            const qsizetype i = stopLine();
+            QByteArray& line = lines[i];
+            const qsizetype at = line.indexOf("\"batch\":[\"") + 10;
+            const qsizetype end = line.indexOf('"', at);
+            const QByteArray winner = line.mid(at, end - at);
+            QByteArray other;  // the first stop's pool is the whole list
+            for (int k = 0; k < 14 && other.isEmpty(); ++k)
+                if (!line.contains(Name(k).toUtf8())) other = Name(k).toUtf8();
+            QVERIFY(!other.isEmpty());
+            line.replace(winner, other);
+            QByteArray prev = Sha256(line).toHex();
+            for (qsizetype k = i + 1; k < lines.size(); ++k) {
+                const qsizetype p = lines[k].indexOf("\"prev\":\"") + 8;
+                lines[k].replace(p, 64, prev);
+                prev = Sha256(lines[k]).toHex();
+            }
+        } else if (what == u"core") {
+            arguments = {files.openRecord, QStringLiteral("--core"), tampered};
+            QVERIFY(QFile::copy(files.core, tampered));
+            Rewrite(tampered, [](CoreData& data) {
+                std::swap(data.draw.winners[0].entries[0], data.draw.winners[1].entries[0]);
+            });
+        } else if (what == u"export") {
+            arguments = {files.record, QStringLiteral("--export"), tampered};
+            QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadAll(files.exportText).constData() + 2),
+                                              (ReadAll(files.exportText).size() - 2) / 2);
+            QStringList rows = text.split(QStringLiteral("\r\n"));
+            const qsizetype a = rows.indexOf(QRegularExpression(QStringLiteral("(参选者|迟到者).*")));
+            QVERIFY(a >= 0);
+            qsizetype b = a + 1;
+            while (b < rows.size() && !rows[b].startsWith(QStringLiteral("二等奖"))) ++b;
+            b += 2;  // past the header and the separator
+            QVERIFY(b < rows.size());
+            rows.swapItemsAt(a, b);
+            const QString swapped = rows.join(QStringLiteral("\r\n"));
+            WriteFile(tampered, QByteArray("\xff\xfe") +
+                                    QByteArray(reinterpret_cast<const char*>(swapped.utf16()), swapped.size() * 2));
+        } else if (what == u"foreign export") {
+            arguments = {files.record, QStringLiteral("--export"), tampered};
+            const EventFiles other = WholeEvent();
+            QVERIFY(QFile::copy(other.exportText, tampered));
+        }
+        if (!QFile::exists(tampered)) WriteFile(tampered, Joined(lines));
+        const Outcome outcome = Both(arguments);
+        QCOMPARE(outcome.code, 1);
+        QVERIFY2(outcome.reason.startsWith(QStringLiteral("NOT VERIFIED: ") + reason), qPrintable(outcome.reason));
+        QFile::remove(tampered);
+    }
+
+    // Any one byte changed anywhere in a finished record fails; on a sample
+    // of them the two checkers give the same reason.
+    void everyChangedByteFails() {
+        const EventFiles files = WholeEvent();
+        QVERIFY(!files.record.isEmpty());
+        const QByteArray record = ReadAll(files.record);
+        const QString tampered = copies_.filePath(QStringLiteral("flipped"));
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            QByteArray changed = record;
+            changed[i] = char(changed[i] ^ 0x01);
+            std::vector<QByteArray> lines;
+            for (const QByteArray& line : Lines(changed)) lines.push_back(line);
+            const RecordVerdict v = VerifyRecordLines(lines, !changed.endsWith('\n'));
+            QVERIFY2(!v.ok, qPrintable(QStringLiteral("byte %1 changed and the record still verifies").arg(i)));
+            if (i % 331 == 0 || i == record.size() - 1) {
+                WriteFile(tampered, changed);
+                const Outcome outcome = Both({tampered});
+                QVERIFY2(outcome.code == 1, qPrintable(outcome.reason));
+            }
+        }
+    }
+
+    // The stage shows the fingerprint only once the operator turns it on;
+    // the choice lives in a file of its own and comes back with it.
+    void fingerprintSettingIsOffUntilSaved() {
+        QVERIFY(!ShowRecordFingerprint());
+        QVERIFY(SetShowRecordFingerprint(true));
+        QVERIFY(ShowRecordFingerprint());
+        const QByteArray file = ReadAll(RecordFingerprintSettingPath());
+        {
+            TempProgram other;  // another folder: its own file is read
+            QVERIFY(!ShowRecordFingerprint());
+            TempProgram copied;
+            QDir().mkpath(QFileInfo(RecordFingerprintSettingPath()).absolutePath());
+            WriteFile(RecordFingerprintSettingPath(), file);
+            QVERIFY(ShowRecordFingerprint());
+        }
+        QVERIFY(SetShowRecordFingerprint(false));
+        QVERIFY(!ShowRecordFingerprint());
+    }
+
+    // Start-up checks the record against the draw data and says so.
+    void restartReportsABrokenRecord_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("intact") << "" << "";
+        QTest::newRow("a changed byte") << "byte" << "没有通过检查";
+        QTest::newRow("the last stop missing") << "missing" << "对不上";
+        QTest::newRow("no seed file") << "seed" << "找不到这次抽奖活动的种子文件";
+        QTest::newRow("an event from before records") << "no record" << "";
+    }
+    void restartReportsABrokenRecord() {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        {
+            MessageResponder quiet;
+            Fill(20, {{kFirst, 6, 2}});
+            StartEvent();
+            RollAndStop();
+            RollAndStop();
+        }
+        const QString record = RecordPath();
+        QByteArray bytes = ReadAll(record);
+        if (damage == u"byte") {
+            bytes[bytes.indexOf("参选者") + 9] = '9';
+            WriteFile(record, bytes);
+        } else if (damage == u"missing") {
+            QList<QByteArray> lines = Lines(bytes);
+            lines.removeLast();  // the chain still holds; the core data file has one stop more
+            WriteFile(record, Joined(lines));
+        } else if (damage == u"seed") {
+            QVERIFY(QFile::remove(SeedFilePath(App().paths.core)));
+        } else if (damage == u"no record") {
+            QVERIFY(QFile::remove(SeedFilePath(App().paths.core)));
+            QVERIFY(QFile::remove(record));
+        }
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Restart();
+        if (message.isEmpty()) {
+            QCOMPARE(messages.count(), 0);
+        } else {
+            QCOMPARE(messages.count(), 1);
+            QVERIFY2(messages.last().text.contains(message), qPrintable(messages.last().text));
+        }
+        // The draw goes on either way: the data stay authoritative.
+        RollAndStop();
+        QCOMPARE(WinnersOf(App().draw, kFirst).size(), 6);
+        QCOMPARE(RecordActive(), damage != u"seed" && damage != u"no record");
+    }
+
+    // A seed file left by an event that never saved a stop is revealed in
+    // its record at the next start and removed.
+    void leftoverSeedIsRevealed() {
+        MessageResponder messages;
+        Fill(8, {{kFirst, 2, 1}});
+        StartEvent();
+        const QString record = RecordPath();
+        ResetRecordSession();
+        App().eventStarted = 0;
+        ResetDrawState(App().draw);
+        ResumeEvent();
+        QVERIFY(!QFile::exists(SeedFilePath(App().paths.core)));
+        const RecordVerdict v = VerifyRecordFile(record);
+        QVERIFY2(v.ok, qPrintable(v.problem));
+        QVERIFY(v.ended);
+    }
+
+    // The batches of the seed are uniform over the pool and over the slots;
+    // generators with a bias fail the same test.
+    void derivedDrawIsUniform_data() {
+        QTest::addColumn<int>("picker");
+        QTest::addColumn<bool>("uniform");
+        QTest::newRow("the record's generator") << 0 << true;
+        QTest::newRow("modulo without rejection, 4 bits") << 1 << false;
+        QTest::newRow("never the last") << 2 << false;
+        QTest::newRow("low positions favoured") << 3 << false;
+    }
+    void derivedDrawIsUniform() {
+        QFETCH(int, picker);
+        QFETCH(bool, uniform);
+        constexpr int kPeople = 20, kBatch = 5, kTrials = 20000;
+        std::vector<int> wins(kPeople, 0);
+        std::vector<std::vector<int>> byPosition(kBatch, std::vector<int>(kPeople, 0));
+        const RecordSeed seed = SeedNumber(77);
+        for (int t = 0; t < kTrials; ++t) {
+            StopStream stream(seed, uint32_t(t + 1));
+            auto pick = [&](uint32_t bound) -> uint32_t {
+                switch (picker) {
+                    case 1: return (stream.NextWord() & 15u) % bound;
+                    case 2: return bound > 1 ? stream.Below(bound - 1) : 0;
+                    case 3: return std::min(stream.Below(bound), stream.Below(bound));
+                    default: return stream.Below(bound);
+                }
+            };
+            const std::vector<std::size_t> picks = picker == 0 ? DerivedPicks(seed, uint32_t(t + 1), kPeople, kBatch)
+                                                               : PartialShuffle(kPeople, kBatch, pick);
+            QCOMPARE(int(picks.size()), kBatch);
+            for (int s = 0; s < kBatch; ++s) {
+                ++wins[picks[std::size_t(s)]];
+                ++byPosition[std::size_t(s)][picks[std::size_t(s)]];
+            }
+        }
+        bool allUniform = LooksUniform(wins);
+        for (const auto& counts : byPosition) allUniform = allUniform && LooksUniform(counts);
+        QCOMPARE(allUniform, uniform);
+    }
+
+    // A batch never names anyone twice, whatever the pool and the batch size.
+    void partialShuffleDrawsDistinct_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one of one") << 1 << 1;
+        QTest::newRow("all of seven") << 7 << 7;
+        QTest::newRow("more than there are") << 3 << 5;
+        QTest::newRow("500 of 80,000") << 80000 << 500;
+    }
+    void partialShuffleDrawsDistinct() {
+        QFETCH(int, n);
+        QFETCH(int, count);
+        const std::vector<std::size_t> picks = DerivedPicks(SeedNumber(5), 1, std::size_t(n), count);
+        QCOMPARE(int(picks.size()), std::min(n, count));
+        QSet<std::size_t> seen;
+        for (std::size_t p : picks) {
+            QVERIFY(p < std::size_t(n));
+            seen.insert(p);
+        }
+        QCOMPARE(int(seen.size()), int(picks.size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDrawRecord)
+#include "test_draw_record.moc"
