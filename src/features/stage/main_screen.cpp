@@ -229,8 +229,10 @@ void MainScreen::RebuildDynamic(const Application& app) {
     if (app.editMode) dirty_ = QRect(QPoint(0, 0), size_);
     if (app.editMode && Shown(s, kAreaButton)) DrawEditOutline(p, AreaRect(s, kAreaButton), size_);
     // Only while the winners stand: a roll repaints this layer on every tick.
-    if (app.eventStarted && !app.rolling && !app.editMode && app.draw.batchCount > 0 && ShowRecordFingerprint())
+    if (app.eventStarted && !app.rolling && !app.editMode && app.draw.batchCount > 0 && ShowRecordFingerprint()) {
         DrawRecordFingerprint(p, size_, RecordFingerprint());
+        dirty_ = QRect(QPoint(0, 0), size_);  // the corner line is outside the rolling area
+    }
     dynamicValid_ = true;
 }
 

@@ -20,7 +20,9 @@
 #include "features/stage/font_dialog_ui.h"
 #include "features/stage/shape_dialogs_ui.h"
 #include "model/application.h"
+#include "model/record_settings.h"
 #include "model/screen_settings.h"
+#include "platform/messages.h"
 
 namespace rolling_dialog_texts {
 const QString kSpeedHint = QStringLiteral(
@@ -35,6 +37,11 @@ const QString kOverGapHelp = QStringLiteral(
 const QString kSequenceHelp = QStringLiteral(
     "中奖序号：每次抽中的名单前面加上序号\n\n(1) 张三　　　第1位: 张三\n\n"
     "每次抽取都从 1 开始编号；\n勾选 “序号后面加空格”，序号与名单之间空开一格\n ");
+const QString kFingerprintHint = QStringLiteral(
+    "每次停止后，在屏幕角落显示抽奖记录的指纹 (8 组 4 位十六进制数)。\n"
+    "观众拍下屏幕，事后可用记录文件核对：结果没有被改动过。\n"
+    "(抽奖记录本身总会保存，与此项无关)");
+const QString kFingerprintNotSaved = QStringLiteral("指纹显示设置保存失败：\n%1\n\n设置保持不变。");
 }  // namespace rolling_dialog_texts
 
 using namespace rolling_dialog_texts;
@@ -47,7 +54,7 @@ constexpr int kIdStretch = 1688, kIdPhotoBorder = 1689, kIdNameShown = 1690, kId
 constexpr int kIdNameHeightValue = 1692, kIdOverGap = 1693, kIdNameHelp = 1694, kIdOverGapHelp = 1695;
 constexpr int kIdPrivacy = 1696, kIdPrivacyStart = 1697, kIdPrivacyCount = 1698;
 constexpr int kIdSequence = 1699, kIdSequenceRound = 1700, kIdSequenceOrdinal = 1701, kIdSequenceSpace = 1702;
-constexpr int kIdSequenceHelp = 1703, kIdApply = 1704;
+constexpr int kIdSequenceHelp = 1703, kIdApply = 1704, kIdFingerprint = 1705;
 
 // Photo borders on the rolling area (per mille of the short side).
 constexpr int kPhotoBorderLow = 1, kPhotoBorderHigh = 20;
@@ -173,6 +180,11 @@ bool RunRollingAreaDialog(QWidget* owner, std::function<void()> applied) {
     otherLayout->addLayout(privacyRow);
     otherLayout->addLayout(sequenceRow);
     otherLayout->addLayout(styleRow);
+    // Off by default: the audience sees it only when the operator wants it.
+    QCheckBox* fingerprint = DialogCheck(other, kIdFingerprint, QStringLiteral("停止后显示抽奖记录指纹"),
+                                         ShowRecordFingerprint() ? 1 : 0);
+    fingerprint->setToolTip(kFingerprintHint);
+    otherLayout->addWidget(fingerprint);
 
     auto apply = [&] {
         const int start = ClampPrivacyPosition(privacyStart->text());
@@ -195,6 +207,10 @@ bool RunRollingAreaDialog(QWidget* owner, std::function<void()> applied) {
         live.sequenceShown = sequence->isChecked() ? 1 : 0;
         live.sequenceStyle = std::max(sequenceStyle->checkedId(), 0);
         live.sequenceSpace = sequenceSpace->isChecked() ? 1 : 0;
+        if (fingerprint->isChecked() != ShowRecordFingerprint() && !SetShowRecordFingerprint(fingerprint->isChecked())) {
+            fingerprint->setChecked(ShowRecordFingerprint());
+            ShowMessage(&dialog, kFingerprintNotSaved.arg(RecordFingerprintSettingPath()), App().title, MB_ICONERROR);
+        }
         if (applied) applied();
         RestartRollTimer();  // a running roll ticks at the new speed
     };

@@ -21,6 +21,7 @@
 #include "features/stage/frame_dialog_ui.h"
 #include "features/stage/rolling_dialog_ui.h"
 #include "model/records.h"
+#include "model/record_settings.h"
 #include "model/screen_settings.h"
 #include "support/controls.h"
 #include "support/engine_fixture.h"
@@ -297,6 +298,8 @@ private slots:
             QVERIFY(ControlById<QCheckBox>(d, 1702)->isEnabled());
             ControlById<QRadioButton>(d, 1701)->click();
             ControlById<QCheckBox>(d, 1702)->setChecked(true);
+            QVERIFY(!ControlById<QCheckBox>(d, 1705)->isChecked());  // the fingerprint starts off
+            ControlById<QCheckBox>(d, 1705)->setChecked(true);
             Press(d, 1689);  // the photos' border
         });
         script.on("dialog476", [](QDialog* d) {
@@ -318,9 +321,13 @@ private slots:
         const MainScreenSettings& s = App().mainScreen;
         if (!ok) {
             QCOMPARE(Bytes(s), Bytes(before));
+            QVERIFY(!ShowRecordFingerprint());
+            QVERIFY(!QFile::exists(RecordFingerprintSettingPath()));
             return;
         }
         QCOMPARE(applied, 1);
+        QVERIFY(ShowRecordFingerprint());
+        QVERIFY(QFile::exists(RecordFingerprintSettingPath()));
         QCOMPARE(s.lineSpacing, 9);
         QCOMPARE(s.columnSpacing, 2);
         QCOMPARE(s.photoStretch, 0);
