@@ -9,7 +9,8 @@ PACKAGES=(
   qt6-base-private-dev  # the tests plug screens in and out of the offscreen platform
   qt6-translations-l10n  # built into the program: Qt's own dialogs and buttons in Chinese
   libxlsxwriter-dev libzip-dev libx11-dev
-  libsodium-dev  # the draw record: the seed, SHA-256 and HMAC-SHA256 fonts-wqy-microhei fonts-wqy-zenhei
+  fonts-wqy-microhei fonts-wqy-zenhei
+  libsodium-dev  # the draw record: the seed, SHA-256 and HMAC-SHA256
   gstreamer1.0-plugins-good gstreamer1.0-libav
   libxtst-dev libxrandr-dev  # the X server tests: two monitors, a key typed as a keyboard would
   xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
