@@ -80,9 +80,11 @@ void PaintFrame(QPainter& p, const PrintRequest& r, const PrintPlan& plan, int p
     const QString date = QString::asprintf("%.4d-%.2d-%.2d  %.2d:%.2d", t.date().year(), t.date().month(), t.date().day(),
                                            t.time().hour(), t.time().minute());
     p.drawText(QRect(dateLeft, T + 3 * cy, std::max(0, R - dateLeft), cy), Qt::AlignLeft | Qt::AlignVCenter, date);
-    // A posted printout pins the draw record down to this entry.
+    // A posted printout pins the draw record down to this entry. It has a
+    // line of its own, in the gap above the table: beside the date a long
+    // count text would run into it.
     if (!r.recordFingerprint.isEmpty())
-        p.drawText(QRect(dateLeft, T + 3 * cy, std::max(0, R - dateLeft), cy), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRect(L, T + 4 * cy, R - L, cy), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("抽奖记录指纹 ") + r.recordFingerprint);
 }
 

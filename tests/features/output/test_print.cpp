@@ -21,6 +21,7 @@
 #include "features/output/print_dialog_ui.h"
 #include "features/output/print_layout.h"
 #include "features/output/print_settings.h"
+#include "engine/record_log.h"
 #include "features/stage/fonts.h"
 #include "files/envelope.h"
 #include "support/controls.h"
@@ -108,6 +109,8 @@ private slots:
     void initTestCase() { RegisterEmbeddedFont(); }
     void init() { ResetPrintState(); }
     void cleanup() {
+        ResetRecordSession();
+        SetRecordSeedSource(nullptr);
         SetPrintDialogRunner({});
         SetPageSetupRunner({});
         SetSaveStepHook({});
@@ -344,6 +347,16 @@ void TestPrint::printsWinnersTableToPdf() {
     app.awards = {MakeAward(QStringLiteral("一等奖"), 80, QStringLiteral("笔记本电脑")), MakeAward(QStringLiteral("二等奖"), 5)};
     AddWinners(app, QStringLiteral("一等奖"), 70, QStringLiteral("张"));
     AddWinners(app, QStringLiteral("二等奖"), 5, QStringLiteral("李"));
+    // The running event keeps a draw record: every page carries its fingerprint.
+    app.eventStarted = 1;
+    SetRecordSeedSource([] {
+        RecordSeed seed;
+        seed.fill(7);
+        return seed;
+    });
+    RecordEventStart();
+    const QString fingerprint = RecordFingerprint();
+    QCOMPARE(fingerprint.size(), 39);  // 8 groups of 4 hex digits
     const QString pdf = Output(QStringLiteral("winners.pdf"));
     const QDateTime before = QDateTime::currentDateTime();
     PrintToPdf(pdf, [](QDialog* d) { ControlById<QLineEdit>(d, kPrintTitle)->setText(QStringLiteral("年会中奖名单")); });
@@ -367,6 +380,7 @@ void TestPrint::printsWinnersTableToPdf() {
         QVERIFY(pages[p].contains(QStringLiteral("%1/%2").arg(p + 1).arg(count)));
         QVERIFY(pages[p].contains(QStringLiteral("[2个奖项，共75名]")));
         QVERIFY(pages[p].contains(before.toString(QStringLiteral("yyyy-MM-dd"))));
+        QVERIFY(pages[p].contains(QStringLiteral("抽奖记录指纹 ") + fingerprint));
         for (const char16_t* caption : {u"奖项", u"奖品", u"序号", u"中奖名单", u"备注"})
             QVERIFY(pages[p].contains(QString::fromUtf16(caption)));
     }
@@ -392,6 +406,7 @@ void TestPrint::printsAbandonedTableToPdf() {
     QVERIFY(pages[0].contains(QStringLiteral("1/1")));
     QVERIFY(!pages[0].contains(QStringLiteral("备注")));  // width 0: no column
     QVERIFY(!pages[0].contains(QStringLiteral("个奖项，")));  // one award: no count text
+    QVERIFY(!pages[0].contains(QStringLiteral("抽奖记录指纹")));  // no record, no fingerprint
     QCOMPARE(CountMatches(pages[0], QRegularExpression(QStringLiteral("赵\\d{4}"))), 2);
     QCOMPARE(CountMatches(pages[0], QRegularExpression(QStringLiteral("王\\d{4}"))), 0);
     QCOMPARE(CountMatches(pages[0], QRegularExpression(QStringLiteral("赵\\d{4}\\s+弃"))), 2);
