@@ -76,15 +76,6 @@ void ClearAttributes(const QString& path) {
         ::chmod(native.constData(), (st.st_mode | S_IRUSR | S_IWUSR) & 07777);
 }
 
-// Makes a rename in the folder durable. A folder that cannot be synced
-// (some file systems refuse) does not undo a rename that has happened.
-void SyncFolder(const QString& folder) {
-    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void RemoveFile(const QString& path) { ::unlink(Native(path).constData()); }
 
 // Runs op; on access denied repairs the folder once and runs it again.
@@ -177,6 +168,26 @@ int FinishTemporaryFile(std::FILE* file) {
 }
 
 }  // namespace
+
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
 
 void SetSaveStepHook(SaveStepHook hook) { Hook() = std::move(hook); }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -72,6 +73,13 @@ private:
 };
 
 QString TempPathOf(const QString& path);  // path + "t"
+
+// Makes a rename or a new file in the folder durable. A folder that cannot be
+// synced (some file systems refuse) does not undo what has happened in it.
+void SyncFolder(const QString& folder);
+// Writes every byte to fd, going on after interrupted writes; false on error
+// (errno tells which).
+bool WriteAll(int fd, const char* data, std::size_t size);
 
 // Opens a file with the permission-repair retries; err receives a
 // Windows-style code. OpenForRead returns nullptr with err 0 when the path

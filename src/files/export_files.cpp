@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "files/envelope.h"
 #include "platform/error_codes.h"
 #include "platform/permissions.h"
 
@@ -20,19 +21,6 @@ constexpr std::size_t kCopyBuffer = 1 << 20;
 
 int CreateEmpty(const QByteArray& path) {
     return ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
 }
 
 }  // namespace

@@ -23,26 +23,6 @@ void InitSodium() {
 
 QString Errno(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-void SyncFolderOf(const QString& path) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 constexpr uint32_t kSeedFileVersion = 1;
 
 }  // namespace
@@ -235,7 +215,7 @@ bool AppendRecordLines(const QString& path, const std::vector<QByteArray>& lines
         if (error) *error = Errno(err);
         return false;
     }
-    if (!existed) SyncFolderOf(path);
+    if (!existed) SyncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
