@@ -5,7 +5,9 @@
 // the entry appended and synced) against the same stop of an event without a
 // record; both save the whole core data file. Stops of the two events take
 // turns so a disturbance of the shared machine weighs on both. Target: the
-// ratio at most 1.05.
+// ratio of the totals at most 1.05. The save's sync now and then takes 1.5–2×
+// its usual time, in either event; median_ratio (the median of each turn's
+// ratio) shows what a typical stop pays, unmoved by those.
 //
 // BM_Verify500Stops: checking a finished record of 500 stops over 80,000
 // participants (100 per stop), by the program and by
@@ -20,10 +22,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/record_log.h"
@@ -85,6 +89,7 @@ void BM_StopWithRecord(benchmark::State& state) {
     if (!RecordActive()) state.SkipWithError("no record");
     if (!with.Stop() || !without.Stop()) state.SkipWithError("the first stops failed");  // warm up
     double withTotal = 0, withoutTotal = 0;
+    std::vector<double> turnRatios;
     bool withFirst = true;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
@@ -94,12 +99,15 @@ void BM_StopWithRecord(benchmark::State& state) {
         withFirst = !withFirst;
         state.SetIterationTime(with.last);
         withTotal += with.last;
+        turnRatios.push_back(with.last / without.last);
         withoutTotal += without.last;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["with_ms"] = withTotal / n * 1000.0;
     state.counters["without_ms"] = withoutTotal / n * 1000.0;
     state.counters["ratio"] = withTotal / withoutTotal;
+    std::sort(turnRatios.begin(), turnRatios.end());
+    if (!turnRatios.empty()) state.counters["median_ratio"] = turnRatios[turnRatios.size() / 2];
     SetApp(nullptr);
     DrawEnv() = DrawEnvironment{};
 }
@@ -191,7 +199,7 @@ void BM_Verify500Stops(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StopWithRecord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StopWithRecord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_Verify500Stops)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {

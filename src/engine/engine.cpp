@@ -167,28 +167,32 @@ void UndoStop(DrawState& draw, const StopUndo& undo) {
 // left in the last count places fill the winners' holes and the tail goes,
 // so only count records move (compacting would move every record behind the
 // first winner: tens of megabytes at 80,000). The order changes a little;
-// the candidates are shuffled anyway. False when a winner is missing.
-bool DropScatteredBatch(EntryList& candidates, const ParticipantEntry* batch, std::size_t count) {
+// the candidates are shuffled anyway. The winners are looked for by their
+// keys, and every place found is checked against the record itself. False
+// when a winner is missing (or the keys are out of step).
+bool DropScatteredBatch(DrawState& draw, std::size_t count) {
+    EntryList& candidates = draw.candidates;
+    std::vector<uint32_t>& keys = draw.candidateKeys;
     const std::size_t n = candidates.size();
-    if (count > n) return false;
-    std::array<uint64_t, 1024> seen{};  // a bit per low 16 bits of a winner's hash: most records stop here
+    if (count > n || keys.size() != n) return false;
+    std::array<uint64_t, 1024> seen{};  // a bit per winner in 65,536: most places stop here
     std::unordered_multimap<uint32_t, std::size_t> pending;
     pending.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t h = batch[i].textHash;
-        seen[(h & 0xFFFFu) >> 6] |= uint64_t(1) << (h & 63u);
-        pending.emplace(h, i);
+        const uint32_t k = CandidateKey(draw.batch[i]);
+        seen[(k & 0xFFFFu) >> 6] |= uint64_t(1) << (k & 63u);
+        pending.emplace(k, i);
     }
     std::vector<char> isWinner(count, 0);  // by place in the tail
     std::vector<std::size_t> holes;         // winners' places before the tail
     holes.reserve(count);
     const std::size_t tail = n - count;
     for (std::size_t at = 0; at < n && !pending.empty(); ++at) {
-        const uint32_t h = candidates[at].textHash;
-        if (!(seen[(h & 0xFFFFu) >> 6] & (uint64_t(1) << (h & 63u)))) continue;
-        auto [first, last] = pending.equal_range(h);
+        const uint32_t k = keys[at];
+        if (!(seen[(k & 0xFFFFu) >> 6] & (uint64_t(1) << (k & 63u)))) continue;
+        auto [first, last] = pending.equal_range(k);
         for (auto p = first; p != last; ++p) {
-            if (!SameEntry(candidates[at], batch[p->second])) continue;
+            if (!SameEntry(candidates[at], draw.batch[p->second])) continue;
             pending.erase(p);
             if (at >= tail) isWinner[at - tail] = 1;
             else holes.push_back(at);
@@ -197,9 +201,13 @@ bool DropScatteredBatch(EntryList& candidates, const ParticipantEntry* batch, st
     }
     if (!pending.empty()) return false;
     std::size_t hole = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        if (!isWinner[k]) candidates[holes[hole++]] = candidates[tail + k];
+    for (std::size_t k = 0; k < count; ++k) {
+        if (isWinner[k]) continue;
+        candidates[holes[hole]] = candidates[tail + k];
+        keys[holes[hole++]] = keys[tail + k];
+    }
     candidates.resize(tail);
+    keys.resize(tail);
     return true;
 }
 
@@ -213,10 +221,12 @@ void DropBatchFromCandidates(DrawState& draw) {
     bool tailIsBatch = n >= count;
     for (std::size_t i = 0; tailIsBatch && i < count; ++i)
         tailIsBatch = SameEntry(draw.candidates[n - count + i], draw.batch[i]);
-    if (tailIsBatch)
+    if (tailIsBatch) {
         draw.candidates.resize(n - count);
-    else if (n != draw.pool.size() + count || !DropScatteredBatch(draw.candidates, draw.batch.data(), count))
+        if (draw.candidateKeys.size() == n) draw.candidateKeys.resize(n - count);
+    } else if (n != draw.pool.size() + count || !DropScatteredBatch(draw, count)) {
         RebuildCandidates();
+    }
 }
 
 }  // namespace
@@ -304,6 +314,8 @@ void RebuildCandidates() {
     DrawState& draw = App().draw;
     draw.candidates = draw.pool;
     ShuffleEntries(draw.candidates, Pick);
+    draw.candidateKeys.resize(draw.candidates.size());
+    for (std::size_t i = 0; i < draw.candidates.size(); ++i) draw.candidateKeys[i] = CandidateKey(draw.candidates[i]);
 }
 
 void StartEvent() {
@@ -416,7 +428,10 @@ void RollTick() {
     if (!app.eventStarted || !app.rolling) return;
     DrawState& draw = app.draw;
     const int count = std::min<int>(draw.batchCount, static_cast<int>(draw.candidates.size()));
-    DrawBatch(draw.candidates, count, draw.batch.data(), Pick);
+    // Keys out of step (the candidates set some other way) are left to the
+    // stop's check, which rebuilds the candidates.
+    std::vector<uint32_t>* keys = draw.candidateKeys.size() == draw.candidates.size() ? &draw.candidateKeys : nullptr;
+    DrawBatch(draw.candidates, count, draw.batch.data(), Pick, keys);
     RebuildDynamic();
     Present();
 }

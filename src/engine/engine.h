@@ -86,13 +86,18 @@ void ShuffleEntries(EntryList& list, Pick&& pick) {
 // O(count) whatever the size of the pool. Picks fill the batch from its last
 // slot down, which leaves the tail of candidates equal to batch[0 … count−1]
 // in order; the batch is still a uniformly random ordered sample.
+// keys, when given, is permuted along with the candidates.
 template <class Pick>
-void DrawBatch(EntryList& candidates, int count, ParticipantEntry* batch, Pick&& pick) {
+void DrawBatch(EntryList& candidates, int count, ParticipantEntry* batch, Pick&& pick,
+               std::vector<uint32_t>* keys = nullptr) {
     const std::size_t n = candidates.size();
     for (int i = 0; i < count; ++i) {
         const std::size_t last = n - 1 - static_cast<std::size_t>(i);
         const std::size_t k = pick(static_cast<uint32_t>(last + 1));
-        if (k != last) std::swap(candidates[k], candidates[last]);
+        if (k != last) {
+            std::swap(candidates[k], candidates[last]);
+            if (keys) std::swap((*keys)[k], (*keys)[last]);
+        }
         batch[count - 1 - i] = candidates[last];
     }
 }

@@ -43,6 +43,20 @@ bool SameEntry(const ParticipantEntry& a, const ParticipantEntry& b) {
     return EntryText(a).compare(EntryText(b), Qt::CaseInsensitive) == 0;
 }
 
+uint32_t CandidateKey(const ParticipantEntry& e) {
+    // FNV-1a over the case-folded code points, folded to 32 bits.
+    uint64_t h = 1469598103934665603ull;
+    const std::size_t size = std::size(e.text);
+    for (std::size_t i = 0; i < size && e.text[i] != 0; ++i) {
+        char32_t c = e.text[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(e.text[i + 1]))
+            c = QChar::surrogateToUcs4(e.text[i], e.text[i + 1]), ++i;
+        h ^= QChar::toCaseFolded(c);
+        h *= 1099511628211ull;
+    }
+    return uint32_t(h ^ (h >> 32));
+}
+
 ParticipantEntry MakeEntry(const QString& text) {
     ParticipantEntry e{};
     SetFixedText(e.text, text);
@@ -121,6 +135,7 @@ void ResetDrawState(DrawState& draw) {
     draw.slotWithdrawn.fill(0);
     draw.pool.clear();
     draw.candidates.clear();
+    draw.candidateKeys.clear();
     draw.winners.clear();
     draw.abandoned.clear();
     draw.withdrawn.clear();

@@ -103,6 +103,10 @@ struct DrawState {
     std::array<int32_t, kMaxBatch> slotWithdrawn{};
     EntryList pool;
     EntryList candidates;  // not stored; rebuilt after loading
+    // CandidateKey of each candidate, in the same order, kept beside them so
+    // that a stop finds a batch drawn from the record's seed in 320 KB rather
+    // than in 35 MB of records. Not stored.
+    std::vector<uint32_t> candidateKeys;
     AwardList winners;
     AwardList abandoned;
     AwardList withdrawn;
@@ -132,6 +136,11 @@ struct ListSettings {
 uint32_t EntryHash(const char16_t* text);
 inline uint32_t EntryHash(const QString& text) { return EntryHash(reinterpret_cast<const char16_t*>(text.utf16())); }
 bool SameEntry(const ParticipantEntry& a, const ParticipantEntry& b);
+// A key of the text for finding entries in memory: entries SameEntry finds
+// equal have equal keys, and unlike textHash (which keeps little more than
+// the last characters: 868 values over 80,000 numbered names) different
+// texts rarely share one. Not stored.
+uint32_t CandidateKey(const ParticipantEntry& e);
 ParticipantEntry MakeEntry(const QString& text);
 inline QString EntryText(const ParticipantEntry& e) { return FixedText(e.text); }
 

@@ -267,6 +267,7 @@ private slots:
             const EntryList pool = App().draw.pool;
             RollOrNext();
             RollTick();
+            const QStringList before = Texts(App().draw.candidates);
             const std::vector<std::size_t> picks = DerivedPicks(seed, stop, pool.size(), 3);
             StopAndDraw();
             QStringList want;
@@ -274,8 +275,16 @@ private slots:
             QCOMPARE(BatchTexts(), want);
             QCOMPARE(WinnersOf(App().draw, kFirst).mid(int(stop - 1) * 3), want);
             // The candidates lost exactly the winners and still match the pool.
-            QCOMPARE(App().draw.candidates.size(), App().draw.pool.size());
-            QStringList candidates = Texts(App().draw.candidates), pooled = Texts(App().draw.pool);
+            const DrawState& draw = App().draw;
+            QCOMPARE(draw.candidates.size(), draw.pool.size());
+            QStringList candidates = Texts(draw.candidates), pooled = Texts(draw.pool);
+            int moved = 0;
+            for (int i = 0; i < candidates.size(); ++i) moved += candidates[i] != before[i];
+            QVERIFY2(moved <= 3, "the winners were taken out where they stood, not by shuffling anew");
+            // Their keys moved with them.
+            QCOMPARE(draw.candidateKeys.size(), draw.candidates.size());
+            for (std::size_t i = 0; i < draw.candidates.size(); ++i)
+                QCOMPARE(draw.candidateKeys[i], CandidateKey(draw.candidates[i]));
             candidates.sort();
             pooled.sort();
             QCOMPARE(candidates, pooled);

@@ -37,6 +37,27 @@ private slots:
         QVERIFY(SameEntry(MakeEntry("张三 Sales"), MakeEntry("张三 SALES")));
     }
 
+    // The in-memory key: equal for whatever SameEntry finds equal, and far
+    // apart where the stored hash is not (numbered names differ only at
+    // the end, which the stored hash mostly forgets).
+    void candidateKeyFollowsSameEntry() {
+        const std::vector<std::pair<QString, QString>> same{
+            {"abc", "ABC"}, {"张三 Sales", "张三 SALES"}, {"ΣΑΣ", "σασ"}, {"\U00010400x", "\U00010428X"}};
+        for (const auto& [a, b] : same) {
+            QVERIFY2(SameEntry(MakeEntry(a), MakeEntry(b)), qPrintable(a));
+            QCOMPARE(CandidateKey(MakeEntry(a)), CandidateKey(MakeEntry(b)));
+        }
+        QVERIFY(CandidateKey(MakeEntry("abc")) != CandidateKey(MakeEntry("abc ")));
+        QSet<uint32_t> keys, hashes;
+        for (int i = 0; i < 80000; ++i) {
+            const ParticipantEntry e = MakeEntry(QStringLiteral("技术部  员工%1  %2").arg(i).arg(100000 + i));
+            keys.insert(CandidateKey(e));
+            hashes.insert(e.textHash);
+        }
+        QVERIFY2(hashes.size() < 1000, "the stored hash got better: the key may no longer be needed");
+        QVERIFY(keys.size() > 79990);
+    }
+
     void makeEntryTruncatesAndZeroes() {
         const ParticipantEntry e = MakeEntry(QString(120, u'x'));
         QCOMPARE(EntryText(e).size(), 95);
