@@ -157,10 +157,20 @@ bool Exact(const QString& a, const QString& b) { return a == b; }
 
 QStringList ReplayState::Pool() const {
     QStringList pool;
-    pool.reserve(list.size() - out.size());
-    for (const QString& t : list)
-        if (!out.contains(t)) pool << t;
+    pool.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (!out[std::size_t(i)]) pool << list[i];
     return pool;
+}
+
+bool ReplayState::InPool(const QString& text) const {
+    const qsizetype at = inList.value(text, -1);
+    return at >= 0 && !out[std::size_t(at)];
+}
+
+void ReplayState::SetOut(const QString& text, bool isOut) {
+    const qsizetype at = inList.value(text, -1);
+    if (at >= 0) out[std::size_t(at)] = isOut;
 }
 
 QString FingerprintLabel() { return QStringLiteral("抽奖记录指纹"); }
@@ -266,7 +276,9 @@ RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn,
             if (!Texts(o, "list", state.list) || !Int(o, "list_count", count) || !Text(o, "list_digest", digest) ||
                 !Awards(o, state.awards))
                 return fail(i, QStringLiteral("format"), QStringLiteral("list, list_count, list_digest or awards missing"));
-            state.inList = QSet<QString>(state.list.begin(), state.list.end());
+            state.inList.reserve(state.list.size());
+            for (qsizetype at = 0; at < state.list.size(); ++at) state.inList.insert(state.list[at], at);
+            state.out.assign(std::size_t(state.list.size()), 0);
             if (state.inList.size() != state.list.size())
                 return fail(i, QStringLiteral("replay"), QStringLiteral("the list holds a participant twice"));
             if (count != state.list.size() || digest != Hex(ListDigest(state.list)))
@@ -305,17 +317,16 @@ RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn,
                                     QStringLiteral("stop %1, slot %2 has %3, the seed gives %4")
                                         .arg(stop).arg(s + 1).arg(Quote(batch[qsizetype(s)]), Quote(pool[qsizetype(picks[s])])));
             } else {
-                const QSet<QString> inPool(pool.begin(), pool.end());
                 const QSet<QString> distinct(batch.begin(), batch.end());
                 for (const QString& t : batch)
-                    if (!inPool.contains(t))
+                    if (!state.InPool(t))
                         return fail(i, QStringLiteral("replay"), QStringLiteral("%1 is not in the pool").arg(Quote(t)));
                 if (distinct.size() != batch.size())
                     return fail(i, QStringLiteral("replay"), QStringLiteral("the batch names someone twice"));
             }
             if (!voided) {
                 NodeOf(state.winners, award) << batch;
-                for (const QString& t : batch) state.out.insert(t);
+                for (const QString& t : batch) state.SetOut(t, true);
                 ++state.stops;
             }
         } else if (type == u"takeback") {
@@ -329,7 +340,7 @@ RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn,
                     if (!won.removeOne(text))
                         return fail(i, QStringLiteral("replay"),
                                     QStringLiteral("%1 is not a winner of %2").arg(Quote(text), Quote(award)));
-                    if (kind == 0) next.out.remove(text);
+                    if (kind == 0) next.SetOut(text, false);
                     else NodeOf(next.abandoned, award) << text;
                 }
             }
@@ -341,11 +352,11 @@ RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn,
             if (!Texts(o, "added", added) || !Int(o, "list_count", count) || !Text(o, "list_digest", digest))
                 return fail(i, QStringLiteral("format"), QStringLiteral("added, list_count or list_digest missing"));
             QStringList list = state.list;
-            QSet<QString> inList = state.inList;
+            QHash<QString, qsizetype> inList = state.inList;
             for (const QString& t : added) {
                 if (inList.contains(t))
                     return fail(i, QStringLiteral("replay"), QStringLiteral("%1 is in the list already").arg(Quote(t)));
-                inList.insert(t);
+                inList.insert(t, list.size());
                 list << t;
             }
             if (count != list.size() || digest != Hex(ListDigest(list)))
@@ -353,6 +364,7 @@ RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn,
             if (!voided) {
                 state.list = std::move(list);
                 state.inList = std::move(inList);
+                state.out.resize(std::size_t(state.list.size()), 0);
             }
         } else if (type == u"awards") {
             QHash<QString, AwardRule> awards;

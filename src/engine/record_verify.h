@@ -28,14 +28,16 @@ struct AwardRule {
 
 // The event as the record tells it.
 struct ReplayState {
-    QStringList list;       // the participant list
-    QSet<QString> inList;
-    QSet<QString> out;      // won or abandoned: not in the pool
+    QStringList list;                // the participant list
+    QHash<QString, qsizetype> inList;  // each participant's place in it
+    std::vector<char> out;           // by place: won or abandoned, not in the pool
     AwardTexts winners;
     AwardTexts abandoned;
     QHash<QString, AwardRule> awards;
     uint32_t stops = 0;     // stops that count
     QStringList Pool() const;  // the list less `out`, in list order
+    bool InPool(const QString& text) const;
+    void SetOut(const QString& text, bool isOut);
 };
 
 struct RecordVerdict {

@@ -122,12 +122,17 @@ QByteArray ListDigest(const EntryList& list) {
 }
 
 QByteArray ListDigest(const QStringList& texts) {
-    QByteArray all;
+    InitSodium();
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    static const unsigned char zero[2] = {0, 0};
     for (const QString& t : texts) {
-        all.append(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
-        all.append(2, '\0');
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(t.utf16()), std::size_t(t.size()) * 2);
+        crypto_hash_sha256_update(&state, zero, 2);
     }
-    return Sha256(all);
+    QByteArray out(crypto_hash_sha256_BYTES, '\0');
+    crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(out.data()));
+    return out;
 }
 
 QString Fingerprint(const QByteArray& hash) {
