@@ -332,6 +332,8 @@ void TestMainScreen::recordFingerprintOnlyWhenTurnedOn() {
     const QImage off = cornerNow(false, false);
     QVERIFY(!off.isNull());
     QVERIFY(cornerNow(true, false) != off);
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty())
+        f.screen.dynamicLayer().save(dir + QStringLiteral("/stage_record_fingerprint.png"));
     QCOMPARE(cornerNow(true, true), cornerNow(false, true));
     ResetRecordSession();
 }
