@@ -25,6 +25,11 @@ constexpr int kBufferMs = 250;
 // dropped, so the loop closes without a gap.
 constexpr int kTrimThreshold = 24;
 constexpr int kTrimMaxMs = 120;
+// The decoder reports its end some 0.7 s after its last buffer. Decoding
+// runs many times faster than the sound plays, so a loop that has caught up
+// with what was decoded, with nothing new for this long, is at its end and
+// turns rather than play silence until the report.
+constexpr int kDecoderQuietMs = 60;
 
 qint64 MsToBytes(qint64 ms) { return ms * kRate / 1000 * kFrameBytes; }
 qint64 BytesToMs(qint64 bytes) { return bytes / kFrameBytes * 1000 / kRate; }
@@ -60,7 +65,9 @@ qint64 PcmSource::readData(char* data, qint64 maxSize) {
             ++stepFrame_;
             gain_ = stepFrom_ + (stepTo_ - stepFrom_) * stepFrame_ / stepFrames_;
         }
-        if (pos_ + kFrameBytes > pcm_.size() && complete_ && loop_ && pcm_.size() >= kFrameBytes) pos_ = 0;
+        if (pos_ + kFrameBytes > pcm_.size() && loop_ && pcm_.size() >= kFrameBytes &&
+            (complete_ || lastDecoded_.hasExpired(kDecoderQuietMs)))
+            pos_ = 0;
         if (pos_ + kFrameBytes > pcm_.size()) {
             // Past the end, or not decoded yet: silence that is not part of the sound.
             if (complete_ && !exhausted_) {
@@ -176,6 +183,7 @@ void SoundPlayer::OnBuffer() {
     const QAudioBuffer buffer = decoder_.read();
     if (!buffer.isValid() || buffer.format() != PcmFormat()) return;
     pcm_.append(buffer.constData<char>(), buffer.byteCount());
+    source_.noteDecoded();
     gotSound_ = gotSound_ || buffer.byteCount() > 0;
 }
 

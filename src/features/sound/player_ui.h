@@ -29,6 +29,7 @@ public:
     explicit PcmSource(const QByteArray& pcm) : pcm_(pcm) {}
     void setLoop(bool loop) { loop_ = loop; }
     void setComplete(bool complete) { complete_ = complete; }
+    void noteDecoded() { lastDecoded_.start(); }  // more of the sound was decoded just now
     // Replaces the pending steps; with jump the first one holds at once.
     void schedule(const QVector<double>& gains, bool jump);
     void seekBytes(qint64 bytes);
@@ -50,6 +51,7 @@ private:
     bool complete_ = false;
     bool exhausted_ = false;
     QElapsedTimer exhaustedClock_;
+    QElapsedTimer lastDecoded_;
     QVector<double> pending_;
     double gain_ = 0.0;
     double stepFrom_ = 0.0;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "features/sound/player_ui.h"
 #include "features/sound/sound_logic.h"
 #include "support/temp_program.h"
 
@@ -57,6 +58,31 @@ private slots:
         QCOMPARE(VolumeRampSteps(40, 43), (QVector<int>{VolumeToHundredthsDb(41), VolumeToHundredthsDb(42),
                                                          VolumeToHundredthsDb(43)}));
         QCOMPARE(VolumeRampSteps(43, 41).size(), 2);
+    }
+
+    // A loop that has played all that was decoded turns once the decoder
+    // has been quiet a while, though the decoder has not yet reported its
+    // end (it does so some 0.7 s late, which left a gap in the first turn).
+    void loopTurnsOnceTheDecoderIsQuiet() {
+        QByteArray pcm;
+        for (qint16 v = 1; v <= 8; ++v) pcm.append(reinterpret_cast<const char*>(&v), 2).append(reinterpret_cast<const char*>(&v), 2);
+        PcmSource source(pcm);
+        source.setLoop(true);
+        source.schedule({1.0}, true);
+        QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        auto firstSamples = [&source](int frames) {
+            QByteArray out = source.read(frames * 4);
+            QVector<qint16> left;
+            for (int f = 0; f < frames; ++f) left << reinterpret_cast<const qint16*>(out.constData())[2 * f];
+            return left;
+        };
+        source.noteDecoded();
+        QCOMPARE(firstSamples(8), (QVector<qint16>{1, 2, 3, 4, 5, 6, 7, 8}));
+        QTest::qWait(150);
+        QCOMPARE(firstSamples(10), (QVector<qint16>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2}));
+        source.setComplete(true);
+        source.noteDecoded();
+        QCOMPARE(firstSamples(7), (QVector<qint16>{3, 4, 5, 6, 7, 8, 1}));
     }
 
     void timeText_data() {
