@@ -104,35 +104,42 @@ std::vector<std::size_t> DerivedPicks(const RecordSeed& seed, uint32_t stop, std
     return PartialShuffle(n, count, [&](uint32_t bound) { return stream.Below(bound); });
 }
 
-QByteArray ListDigest(const EntryList& list) {
+namespace {
+
+// SHA-256 over each text's UTF-16 units (little-endian, as in memory and on
+// disk) followed by two zero bytes; texts(add) calls add(units, count) for
+// each text in order.
+template <typename Texts>
+QByteArray TextsDigest(Texts texts) {
     InitSodium();
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
     static const unsigned char zero[2] = {0, 0};
-    for (const ParticipantEntry& e : list) {
-        std::size_t len = 0;
-        while (len < std::size(e.text) && e.text[len] != 0) ++len;
-        // The entries are little-endian in memory as on disk.
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(e.text), len * 2);
+    texts([&state](const char16_t* units, std::size_t count) {
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(units), count * 2);
         crypto_hash_sha256_update(&state, zero, 2);
-    }
+    });
     QByteArray out(crypto_hash_sha256_BYTES, '\0');
     crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(out.data()));
     return out;
 }
 
+}  // namespace
+
+QByteArray ListDigest(const EntryList& list) {
+    return TextsDigest([&list](auto add) {
+        for (const ParticipantEntry& e : list) {
+            std::size_t len = 0;
+            while (len < std::size(e.text) && e.text[len] != 0) ++len;
+            add(e.text, len);
+        }
+    });
+}
+
 QByteArray ListDigest(const QStringList& texts) {
-    InitSodium();
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
-    static const unsigned char zero[2] = {0, 0};
-    for (const QString& t : texts) {
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(t.utf16()), std::size_t(t.size()) * 2);
-        crypto_hash_sha256_update(&state, zero, 2);
-    }
-    QByteArray out(crypto_hash_sha256_BYTES, '\0');
-    crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(out.data()));
-    return out;
+    return TextsDigest([&texts](auto add) {
+        for (const QString& t : texts) add(reinterpret_cast<const char16_t*>(t.utf16()), std::size_t(t.size()));
+    });
 }
 
 QString Fingerprint(const QByteArray& hash) {
