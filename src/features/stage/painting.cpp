@@ -424,13 +424,18 @@ TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool force
     const double size = font.points * FontScale();
     look.shadowOffset = EffectWidth(size, style.bold != 0, true, style.shadowLevel);
     look.outlineWidth = EffectWidth(size, style.bold != 0, false, style.outlineLevel);
-    if (look.smallHint) look.font.font.setHintingPreference(QFont::PreferFullHinting);
+    // Full hinting rounds every advance to whole pixels, a Chinese character's
+    // and a half-width one's separately, so lines padded in character cells
+    // drift apart column by column. Fixed-pitch text keeps its exact advances
+    // and is grid-fitted vertically only.
+    if (look.smallHint)
+        look.font.font.setHintingPreference(style.fixedPitch ? QFont::PreferVerticalHinting
+                                                             : QFont::PreferFullHinting);
     // Everything a sprite depends on besides the text.
     FontStyle keyed = style;
     SetFaceName(keyed, QString());
     keyed.size = 0;
     keyed.charset = 0;
-    keyed.fixedPitch = 0;
     if (!keyed.shadow) keyed.shadowLevel = 0;
     look.spriteKey = look.font.font.key().toUtf8();
     look.spriteKey.append(reinterpret_cast<const char*>(&keyed), sizeof keyed);

@@ -3,6 +3,8 @@
 // LOTIX_SNAPSHOT_DIR set, the screen is also written as PNGs in every state.
 #include <QtTest>
 
+#include <optional>
+
 #include "features/lists/text_import.h"
 
 #include "engine/record_log.h"
@@ -37,6 +39,8 @@ private slots:
     void rollingFontWithoutMeasuredLine();
     void columnAlignedListsRollInFixedPitch_data();
     void columnAlignedListsRollInFixedPitch();
+    void alignedColumnsLineUpOnTheStage_data();
+    void alignedColumnsLineUpOnTheStage();
     void snapshots_data();
     void snapshots();
 };
@@ -199,6 +203,86 @@ void TestMainScreen::columnAlignedListsRollInFixedPitch() {
     const FontStyle& style = f.app().mainScreen.rollingStyle;
     QCOMPARE(L.look.font.family, ResolveFamily(FaceName(style), style.charset, aligned));
     QCOMPARE(L.leftAligned, !aligned);
+}
+
+void TestMainScreen::alignedColumnsLineUpOnTheStage_data() {
+    QTest::addColumn<QString>("face");  // empty: the shipped default
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("copies");    // of the four lines
+    QTest::newRow("4 lines") << QString() << QSize(1366, 768) << 1;
+    QTest::newRow("40 lines") << QString() << QSize(1366, 768) << 10;
+    // Small text: grid-fitting must not round the columns apart.
+    QTest::newRow("12 lines, 800x500") << QString() << QSize(800, 500) << 3;
+    QTest::newRow("stored SimHei, 12 lines, 800x500") << "SimHei" << QSize(800, 500) << 3;
+}
+
+// A pasted three-column list, aligned by the import (the default), shown on
+// the default stage after a stop: every column starts at the same x in every
+// row. Measured on the image: a column's start is the leftmost pixel that
+// changes when that column and the ones after it are blanked out.
+void TestMainScreen::alignedColumnsLineUpOnTheStage() {
+    QFETCH(QString, face);
+    QFETCH(QSize, size);
+    QFETCH(int, copies);
+    StageFixture f(size);
+    Application& app = f.app();
+    if (!face.isEmpty()) SetFaceName(app.mainScreen.rollingStyle, face);
+    // Each column starts with the same character in every row ("王", "8"),
+    // so equal starts draw their first ink at equal x.
+    TextImportJob job;
+    for (int c = 0; c < copies; ++c)
+        job.lines << QStringList{"销售部\t王小明\t8001", "研发中心\t王五\t8123456", "IT\t王Anna Li\t80",
+                                 "人力资源部\t王欧阳娜娜\t8"}
+                         .replaceInStrings(u"王"_qs, u"王"_qs + QChar(u'甲' + c));
+    ImportProgress progress;
+    const TextImportResult imported = RunTextImport(job, progress);
+    QCOMPARE(imported.code, 1);
+    ApplyTextImport(job, imported, app.listSettings, app.participants);
+    QVERIFY(ListIsColumnAligned(app.listSettings));
+    const int rows = int(app.participants.size());
+    f.Roll(rows);
+    f.Stop();
+    f.screen.RebuildAll(app);
+    const QImage full = f.screen.dynamicLayer().copy();
+    const RollLayout& L = f.screen.rollLayout();
+    QVERIFY(L.valid);
+    const QPoint origin = Area(app, kAreaRolling).topLeft();
+
+    // Per row, the leftmost x (from its cell's left edge) that changes when
+    // the text from column start on is blanked; nullopt when nothing does.
+    auto starts = [&](auto columnStart) {
+        std::vector<std::optional<int>> xs;
+        for (int k = 0; k < rows; ++k) {
+            const QString text = EntryText(app.participants[size_t(k)]);
+            const int from = int(columnStart(text));
+            // Blanks as wide as what they replace, so the line keeps its width.
+            QString blanked = text.left(from);
+            for (int i = from; i < text.size(); ++i) blanked += QString(ColumnCellWidth(text.mid(i, 1)), u' ');
+            SetFixedText(app.draw.batch[size_t(k)].text, blanked);
+            f.screen.RebuildDynamic(app);
+            app.draw.batch[size_t(k)] = app.participants[size_t(k)];
+            const QImage& cut = f.screen.dynamicLayer();
+            const QRect cell = L.geometry.cells[size_t(k)].translated(origin);
+            const QRect band = QRect(0, cell.top(), full.width(), cell.height()) & full.rect();
+            std::optional<int> left;
+            for (int x = band.left(); x <= band.right() && !left; ++x)
+                for (int y = band.top(); y <= band.bottom() && !left; ++y)
+                    if (full.pixel(x, y) != cut.pixel(x, y)) left = x - cell.left();
+            xs.push_back(left);
+        }
+        return xs;
+    };
+    const auto second = starts([](const QString& t) { return t.indexOf(u'王'); });
+    const auto third = starts([](const QString& t) { return t.indexOf(u'8', t.indexOf(u'王')); });
+    for (int k = 0; k < rows; ++k) {
+        const auto& s2 = second[size_t(k)];
+        const auto& s3 = third[size_t(k)];
+        QVERIFY(s2 && s3 && *s3 > *s2);
+        QVERIFY2(std::abs(*s2 - *second[0]) <= 1 && std::abs(*s3 - *third[0]) <= 1,
+                 qPrintable(QStringLiteral("row %1 of %2: columns at %3, %4; row 1 at %5, %6 (%7)")
+                                .arg(k + 1).arg(rows).arg(*s2).arg(*s3).arg(*second[0]).arg(*third[0])
+                                .arg(L.look.font.family)));
+    }
 }
 
 // Whether any pixel of rect differs between two layers.
