@@ -399,7 +399,7 @@ int ShrunkFontSize(double points, double width, double height, double boxWidth,
                    double boxHeight) {
     if (width <= 0 || height <= 0) return 16;
     const double size = points * std::min(boxWidth / width, boxHeight / height);
-    return std::clamp(static_cast<int>(size), 8, 200);
+    return std::clamp(static_cast<int>(size), kSmallestFittedPoints, 200);
 }
 
 FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth,
@@ -413,6 +413,20 @@ FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth,
     if (f.width <= boxWidth && f.height <= boxHeight && f.width > 1 && f.height > 1) return f;
     f = MakeStyleFont(style, ShrunkFontSize(style.size, f.width, f.height, boxWidth, boxHeight));
     measure(f);
+    return f;
+}
+
+FittedFont FitFontInto(const QString& text, const FontStyle& style, double boxWidth,
+                       double boxHeight, double lineLimit) {
+    FittedFont f = FitFont(text, style, boxWidth, boxHeight);
+    double points = f.points;
+    // Pixel sizes are whole: step down until the line fits.
+    while (f.lineHeight > lineLimit && points > 1) {
+        points = std::max(1.0, std::min(points - 1, std::floor(points * lineLimit / f.lineHeight)));
+        f = MakeStyleFont(style, points);
+        f.width = QFontMetricsF(f.font).horizontalAdvance(text);
+        f.height = f.lineHeight;
+    }
     return f;
 }
 
@@ -445,6 +459,10 @@ TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool force
     return look;
 }
 
+int InkReach(const TextLook& look) {
+    return (look.style.shadow ? look.shadowOffset : 0) + (look.style.outline ? look.outlineWidth : 0) + 1;
+}
+
 void DrawStyledText(QPainter& painter, const QString& text, const TextLook& look, const QRect& box,
                     TextAlign align) {
     if (text.isEmpty() || box.width() <= 1 || box.height() <= 1) return;
@@ -472,6 +490,16 @@ void DrawStyledText(QPainter& painter, const QString& text, const FontStyle& sty
                     const QRect& box, TextAlign align, const FittedFont& font,
                     bool forceSmallHint) {
     DrawStyledText(painter, text, MakeTextLook(style, font, forceSmallHint), box, align);
+}
+
+TextFitter::TextFitter(const QFont& font, double room)
+    : font_(font), room_(std::max(room, 0.0)), widestGlyph_(QFontMetricsF(font).maxWidth()) {}
+
+QString TextFitter::operator()(const QString& text) const {
+    if (room_ < 0 || text.size() * widestGlyph_ <= room_) return text;
+    const QFontMetricsF m(font_);
+    if (m.horizontalAdvance(text) <= room_) return text;
+    return m.elidedText(text, Qt::ElideRight, room_);
 }
 
 void SetStyledTextCacheLimit(qint64 bytes) {

@@ -92,15 +92,24 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
     in.fixedColumns = std::clamp(fixedColumns, 0, kMaxRollColumns);
     in.hAlign = s.rollingAlign.horizontal;
     in.vAlign = s.rollingAlign.vertical;
+    FontStyle style = s.rollingStyle;
+    if (award && award->fontSize >= 1) style.size = award->fontSize;
+    int smallestReach = 0;  // of a line at the smallest fitted size
+    if (!L.photoMode) {
+        style.fixedPitch = ListIsColumnAligned(list) ? 1 : 0;
+        const TextLook smallest = MakeTextLook(style, MakeStyleFont(style, kSmallestFittedPoints));
+        smallestReach = InkReach(smallest);
+        in.minLineHeight = smallest.font.lineHeight + smallestReach;
+    }
     L.geometry = ComputeRollGeometry(in);
     const RollGeometry& g = L.geometry;
 
-    FontStyle style = s.rollingStyle;
-    if (award && award->fontSize >= 1) style.size = award->fontSize;
+    double room = 0;  // what a name may take sideways
     if (!L.photoMode) {
-        style.fixedPitch = ListIsColumnAligned(list) ? 1 : 0;
-        L.look = MakeTextLook(style, FitFont(sample, style, g.cellWidth, g.cellHeight));
+        L.look = MakeTextLook(style, FitFontInto(sample, style, g.cellWidth, g.cellHeight,
+                                                 g.cellHeight + g.gapY - smallestReach));
         L.leftAligned = CellTextLeftAligned(list, s.sequenceShown);
+        room = g.cellWidth + g.gapX;
     } else if (L.fileNames) {
         const double boxW = in.namesOverGap ? (g.columns == 1 ? in.width : g.cellWidth + g.gapX)
                                             : g.cellWidth;
@@ -108,9 +117,14 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
         const double border = BorderWidth(s.photoBorder, shortSide);
         const double boxH = std::max(1.0, 0.9 * g.stripHeight - border / 2 - 1);
         L.look = MakeTextLook(style, FitFont(sample, style, boxW, boxH));
+        room = boxW;
     } else {
         L.look = MakeTextLook(style, MakeStyleFont(style, 16));
     }
+    // The widest line fitted: every name fits. Otherwise (the smallest size
+    // was not small enough for it) the longest names are cut.
+    room -= InkReach(L.look) + 1;
+    if (room > 0 && L.look.font.width > room) L.fitText = TextFitter(L.look.font.font, room);
     L.glyphs = GlyphSprites(L.look);
     if (L.photoMode) L.photoCells = std::make_shared<QCache<QString, PhotoCell>>(256 * 1024 * 1024);
     L.valid = true;
@@ -295,13 +309,13 @@ void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, c
                 const int border = photo ? photo->border : 0;
                 strip.setTop(strip.top() + border / 2 + 1 + int(std::lround(0.1 * strip.height())));
                 // The entry's name, as the font was fitted to; never the file name.
-                DrawName(painter, L, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, true),
+                DrawName(painter, L, L.fitText(SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, true)),
                          strip.translated(0, -photoLift), cellAlign);
             }
         } else {
             // Centred in the cell's height: a name smaller than its cell (a
             // short batch in a tall area) sits in the middle, not at the top.
-            DrawName(painter, L, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, false),
+            DrawName(painter, L, L.fitText(SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, false)),
                      cell.translated(0, -lift), TextAlign{cellAlign.horizontal, kAlignMiddle});
         }
         if (app.editMode) {

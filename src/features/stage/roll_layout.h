@@ -41,6 +41,7 @@ struct RollLayout {
     bool photoMode = false;
     bool fileNames = false;
     GlyphSprites glyphs;  // styled names composed from characters
+    TextFitter fitText;   // cuts a name too long for its cell
     std::shared_ptr<QCache<QString, PhotoCell>> photoCells;
 };
 

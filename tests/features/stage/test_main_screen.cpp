@@ -41,6 +41,8 @@ private slots:
     void columnAlignedListsRollInFixedPitch();
     void alignedColumnsLineUpOnTheStage_data();
     void alignedColumnsLineUpOnTheStage();
+    void winnerLinesNeverOverlap_data();
+    void winnerLinesNeverOverlap();
     void snapshots_data();
     void snapshots();
 };
@@ -127,7 +129,8 @@ void TestMainScreen::rollingFontFitsCells_data() {
 }
 
 // The rolling font is the style's (or the award's) size, shrunk once when the
-// widest line would not fit its cell; never larger, never below 8 points.
+// widest line would not fit its cell; never larger, and below 8 points only
+// where rows of 8-point lines would draw over each other.
 void TestMainScreen::rollingFontFitsCells() {
     QFETCH(int, count);
     QFETCH(int, awardFontSize);
@@ -139,7 +142,12 @@ void TestMainScreen::rollingFontFitsCells() {
     const RollLayout L = ComputeRollLayout(f.app(), Area(f.app(), kAreaRolling), 0);
     const int size = awardFontSize ? awardFontSize : f.app().mainScreen.rollingStyle.size;
     QVERIFY(L.look.font.points <= size);
-    QVERIFY(L.look.font.points >= 8);
+    // A line never reaches into the next row; it is below 8 points only
+    // where an 8-point one would.
+    const double pitch = L.geometry.cellHeight + L.geometry.gapY;
+    QVERIFY(L.look.font.lineHeight + InkReach(L.look) <= pitch + 0.5);
+    const TextLook smallest = MakeTextLook(L.look.style, MakeStyleFont(L.look.style, 8));
+    QVERIFY(L.look.font.points >= 8 || smallest.font.lineHeight + InkReach(smallest) > pitch);
     QCOMPARE(L.leftAligned, sequence);
     if (L.look.font.points > 8) {
         QVERIFY2(L.look.font.width <= L.geometry.cellWidth + 0.5,
@@ -244,6 +252,10 @@ void TestMainScreen::alignedColumnsLineUpOnTheStage() {
     f.Stop();
     f.screen.RebuildAll(app);
     const QImage full = f.screen.dynamicLayer().copy();
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QVERIFY(full.save(QStringLiteral("%1/aligned_columns_%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '_')));
+    }
     const RollLayout& L = f.screen.rollLayout();
     QVERIFY(L.valid);
     const QPoint origin = Area(app, kAreaRolling).topLeft();
@@ -283,6 +295,77 @@ void TestMainScreen::alignedColumnsLineUpOnTheStage() {
                                 .arg(k + 1).arg(rows).arg(*s2).arg(*s3).arg(*second[0]).arg(*third[0])
                                 .arg(L.look.font.family)));
     }
+}
+
+void TestMainScreen::winnerLinesNeverOverlap_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("columns");  // the award's fixed columns, 0 = automatic
+    QTest::newRow("800x500, 2") << QSize(800, 500) << 2 << 0;
+    QTest::newRow("800x500, 10") << QSize(800, 500) << 10 << 0;
+    QTest::newRow("600x400, 10") << QSize(600, 400) << 10 << 0;
+    QTest::newRow("600x400, 40") << QSize(600, 400) << 40 << 0;
+    QTest::newRow("600x400, 20 in 2 columns") << QSize(600, 400) << 20 << 2;
+    QTest::newRow("1366x768, 20") << QSize(1366, 768) << 20 << 0;
+    // No column count gives rows that hold the smallest size: smaller still.
+    QTest::newRow("600x400, 300") << QSize(600, 400) << 300 << 0;
+}
+
+// A list with one entry far longer than the rest (a whole pasted
+// spreadsheet line) and the winners on the stage after a stop, down to the
+// window's smallest size: no two winners' lines draw over each other, the
+// long one gives way. Each line's ink is found by drawing it alone.
+void TestMainScreen::winnerLinesNeverOverlap() {
+    QFETCH(QSize, size);
+    QFETCH(int, count);
+    QFETCH(int, columns);
+    StageFixture f(size);
+    Application& app = f.app();
+    QStringList names = SampleNames(300);
+    names[1] = QStringLiteral(
+        "市场营销与品牌推广中心 华东大区 上海分公司 大客户部 高级客户经理 欧阳娜娜 "
+        "Shanghai Pudong Zhangjiang Hi-Tech Park No.1001 8F");
+    f.SetNames(names);
+    app.awards[0].columns = columns;
+    f.Roll(count);
+    f.Stop();
+    f.screen.RebuildAll(app);
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QVERIFY(f.screen.dynamicLayer().save(
+            QStringLiteral("%1/long_entry_%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '_')));
+    }
+    auto drawOnly = [&](int shown) {
+        for (int k = 0; k < count; ++k)
+            app.draw.batch[size_t(k)] = k == shown ? app.participants[size_t(k)] : MakeEntry(QString());
+        f.screen.RebuildDynamic(app);
+        return f.screen.dynamicLayer().copy();
+    };
+    const QImage none = drawOnly(-1);
+    std::vector<QRect> inks;
+    for (int k = 0; k < count; ++k) {
+        const QImage alone = drawOnly(k);
+        QRect ink;
+        for (int y = 0; y < none.height(); ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(alone.constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(none.constScanLine(y));
+            int left = 0, right = none.width() - 1;
+            while (left <= right && a[left] == b[left]) ++left;
+            while (right >= left && a[right] == b[right]) --right;
+            if (left <= right) ink |= QRect(left, y, right - left + 1, 1);
+        }
+        QVERIFY2(!ink.isEmpty(), qPrintable(QString::number(k)));
+        inks.push_back(ink);
+    }
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            QVERIFY2(!inks[size_t(i)].intersects(inks[size_t(j)]),
+                     qPrintable(QStringLiteral("winners %1 and %2 overlap: %3,%4 %5x%6 and %7,%8 %9x%10")
+                                    .arg(i + 1).arg(j + 1)
+                                    .arg(inks[size_t(i)].x()).arg(inks[size_t(i)].y())
+                                    .arg(inks[size_t(i)].width()).arg(inks[size_t(i)].height())
+                                    .arg(inks[size_t(j)].x()).arg(inks[size_t(j)].y())
+                                    .arg(inks[size_t(j)].width()).arg(inks[size_t(j)].height())));
 }
 
 // Whether any pixel of rect differs between two layers.
