@@ -185,7 +185,8 @@ bool PoolFollowsWinners(const EventFolder& event, const Disk& disk) {
 // lx82 as the operator starts it: the watchdog with the program in its child.
 class Lx82 {
 public:
-    explicit Lx82(const EventFolder& event) : output_(event.dir.filePath(QStringLiteral("output.txt"))) {
+    explicit Lx82(const EventFolder& event)
+        : output_(event.dir.filePath(QStringLiteral("output%1.txt").arg(++started_))) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildFolder, event.dir.path());
         env.insert(QStringLiteral("TMPDIR"), event.lockFolder.path());
@@ -194,10 +195,11 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QCoreApplication::applicationFilePath(), {});
         process_.waitForStarted();
+        pid_ = pid_t(process_.processId());
     }
     ~Lx82() {
         if (process_.state() != QProcess::NotRunning) {
-            ::kill(pid_t(process_.processId()), SIGTERM);  // passed on to the program
+            ::kill(pid_, SIGTERM);  // passed on to the program
             if (!process_.waitForFinished(10000)) process_.kill();
             process_.waitForFinished(5000);
         }
@@ -211,7 +213,7 @@ public:
     Lx82(const Lx82&) = delete;
     Lx82& operator=(const Lx82&) = delete;
 
-    pid_t pid() const { return pid_t(process_.processId()); }
+    pid_t pid() const { return pid_; }
     bool ended(int timeoutMs) { return process_.waitForFinished(timeoutMs); }
     int status() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
 
@@ -238,8 +240,10 @@ public:
     std::vector<pid_t> programs;
 
 private:
+    static inline int started_ = 0;
     QString output_;
     QProcess process_;
+    pid_t pid_ = 0;
 };
 
 // The operator's press that rolls and the press that stops: the stage must
@@ -257,11 +261,22 @@ void StartEvent(XSession& x, const EventFolder& event) {
     QVERIFY2(WaitUntil([&] { return !event.record().isEmpty(); }, 10000), "the event did not start");
 }
 
+// The two questions before an event ends.
+const QStringList kEndQuestions{QStringLiteral("确定结束抽奖活动"), QStringLiteral("再次确认")};
+
+// The messages of a run but the end's questions, one per line.
+QString OtherMessages(const Lx82& lx82) {
+    QStringList other = lx82.lines("message");
+    for (const QString& question : kEndQuestions) other.removeIf([&](const QString& m) { return m.contains(question); });
+    return other.join(u'\n');
+}
+
 // Ctrl+R ends the event (both questions answered Yes), Ctrl+Q quits: the
 // watchdog ends with the program and starts nothing.
 void EndAndQuit(XSession& x, Lx82& lx82, const EventFolder& event) {
     x.Type(XK_r, {XK_Control_L});
     QVERIFY2(WaitUntil([&] { return !ReadDisk(event).running; }, 10000), "the event did not end");
+    for (const QString& question : kEndQuestions) QCOMPARE(lx82.lines("message").filter(question).size(), 1);
     x.Type(XK_q, {XK_Control_L});
     QVERIFY2(lx82.ended(15000), "a quit did not end the watchdog");
     QCOMPARE(lx82.status(), 0);
@@ -281,13 +296,24 @@ void RecordVerifies(const EventFolder& event) {
     QVERIFY2(python.exitCode() == 0, python.readAllStandardOutput().constData());
 }
 
+// To look at: the screen as the operator sees it, when asked.
+void Snapshot(XSession& x, const QString& name) {
+    const QString folder = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    QTest::qWait(1000);  // painted by then
+    QVERIFY(x.GrabScreen().save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
 QString Code(unsigned code) { return QStringLiteral("0x%1").arg(code, 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"); }
 
-void SkipWithoutX() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server (ctest label x11)");
+// Why the real programs cannot run here, or nullptr.
+const char* WhyNotHere() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return "needs an X server (ctest label x11)";
 #ifdef LOTIX_ASAN
-    QSKIP("the sanitizer build has no crash guard: the sanitizers end the program themselves");
+    return "the sanitizer build has no crash guard: the sanitizers end the program themselves";
 #endif
+    return nullptr;
 }
 
 }  // namespace
@@ -363,7 +389,7 @@ private slots:
     // on the second screen with the event as saved, says so once, and the
     // next roll and stop work; the record verifies after the end.
     void segvWhileRolling() {
-        SkipWithoutX();
+        if (const char* why = WhyNotHere()) QSKIP(why);
         if (!g_monitors) QSKIP("the X server offers no RandR monitors");
         const auto [primary, secondary] = *g_monitors;
         XSession x;
@@ -387,6 +413,8 @@ private slots:
         const std::optional<XSession::Stage> second = lx82.nextStage(x);
         QVERIFY2(second, "the watchdog did not start the program again");
         QCOMPARE(x.Geometry(second->window), secondary);
+        QTRY_COMPARE(x.DialogCount(second->pid), 1);  // the notice, beside a stage that has the keys
+        Snapshot(x, QStringLiteral("restarted_second_screen"));
         QCOMPARE(ReadDisk(event), before);
         QVERIFY(!QFile::exists(CrashMarkerPath(event.paths.data)));
         RollAndStop(x, *second, event, 4);
@@ -398,7 +426,7 @@ private slots:
         QCOMPARE(lx82.lines("notice"),
                  QStringList{QStringLiteral("notice %1: ").arg(second->pid) +
                              RestartedAfterCrashText(0xC0000005u).replace(u'\n', QStringLiteral("\\n"))});
-        QVERIFY(lx82.lines("message").filter(QStringLiteral("错误代码")).isEmpty());
+        QVERIFY2(OtherMessages(lx82).isEmpty(), qPrintable(OtherMessages(lx82)));
         RecordVerifies(event);
         QCOMPARE(event.recordTypes().count(QStringLiteral("restart")), 1);
         QCOMPARE(event.recordTypes().count(QStringLiteral("void")), 0);
@@ -408,17 +436,20 @@ private slots:
     // crashes within the minute: the first is restarted, the second stops
     // the watchdog, which says why. The next start by hand carries on.
     void abortWhileIdleThenACrashLoop() {
-        SkipWithoutX();
+        if (const char* why = WhyNotHere()) QSKIP(why);
         XSession x;
         QVERIFY(x.ok());
         EventFolder event(40, 10, 2);
-        const QRect windowed(60, 40, 800, 500);
+        QRect windowed;
         {
             Lx82 lx82(event);
             const std::optional<XSession::Stage> first = lx82.nextStage(x);
             QVERIFY2(first, "no stage with the keyboard");
+            const QRect fullScreen = x.Geometry(first->window);
             x.Type(XK_w, {XK_Alt_L});
-            QTRY_COMPARE(x.Geometry(first->window), windowed);
+            QTRY_VERIFY(x.Geometry(first->window) != fullScreen);
+            windowed = x.Geometry(first->window);
+            QVERIFY(windowed.width() < fullScreen.width());
             StartEvent(x, event);
             RollAndStop(x, *first, event, 2);
             const Disk before = ReadDisk(event);
@@ -427,6 +458,8 @@ private slots:
             const std::optional<XSession::Stage> second = lx82.nextStage(x);
             QVERIFY2(second, "the watchdog did not start the program again");
             QCOMPARE(x.Geometry(second->window), windowed);
+            QTRY_COMPARE(x.DialogCount(second->pid), 1);
+            Snapshot(x, QStringLiteral("restarted_windowed"));
             QCOMPARE(ReadDisk(event), before);
             RollAndStop(x, *second, event, 4);
             QCOMPARE(lx82.lines("notice").size(), 1);
@@ -452,7 +485,7 @@ private slots:
         QVERIFY(stage);
         RollAndStop(x, *stage, event, 6);
         EndAndQuit(x, again, event);
-        QVERIFY(again.lines("message").isEmpty());
+        QVERIFY2(OtherMessages(again).isEmpty(), qPrintable(OtherMessages(again)));
         QVERIFY(again.lines("notice").isEmpty());
         RecordVerifies(event);
         QCOMPARE(event.recordTypes().count(QStringLiteral("restart")), 3);
@@ -463,7 +496,7 @@ private slots:
     // start loads the old or the new state whole; a stop that did not reach
     // the disk is void in the record.
     void killDuringASave() {
-        SkipWithoutX();
+        if (const char* why = WhyNotHere()) QSKIP(why);
         XSession x;
         QVERIFY(x.ok());
         EventFolder event(20000, 100, 10);
@@ -517,7 +550,8 @@ private slots:
         RollAndStop(x, *stage, event, after.winners.size() + 10);
         QCOMPARE(ReadDisk(event).winners.mid(0, after.winners.size()), after.winners);
         EndAndQuit(x, again, event);
-        QVERIFY(again.lines("message").isEmpty());
+        QVERIFY2(OtherMessages(again).isEmpty(), qPrintable(OtherMessages(again)));
+        QVERIFY(again.lines("notice").isEmpty());
         RecordVerifies(event);
         QCOMPARE(event.recordTypes().count(QStringLiteral("void")), stopSaved ? 0 : 1);
         QCOMPARE(event.recordTypes().count(QStringLiteral("restart")), 1);

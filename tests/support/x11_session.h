@@ -9,9 +9,11 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QRect>
 #include <QThread>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -123,6 +125,23 @@ public:
             QByteArrayView(image->data, qsizetype(image->bytes_per_line) * image->height), QCryptographicHash::Md5);
         XDestroyImage(image);
         return digest;
+    }
+
+    // The whole screen as the eye sees it (a 24-bit X server).
+    QImage GrabScreen() {
+        const Window root = DefaultRootWindow(display_);
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, root, &a)) return {};
+        XImage* image = XGetImage(display_, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!image) return {};
+        QImage out;
+        if (image->bits_per_pixel == 32) {
+            out = QImage(a.width, a.height, QImage::Format_RGB32);
+            for (int y = 0; y < a.height; ++y)
+                std::memcpy(out.scanLine(y), image->data + qsizetype(y) * image->bytes_per_line, size_t(a.width) * 4);
+        }
+        XDestroyImage(image);
+        return out;
     }
 
     // Whether the window's picture changes within timeoutMs (a rolling stage).
