@@ -1,7 +1,5 @@
 #include "shell/crash_marker.h"
 
-#include <csignal>
-
 #include <QFile>
 
 #include "shell/restart_policy.h"
@@ -13,7 +11,9 @@ QString CodeText(unsigned code) {
 }  // namespace
 
 bool IsCrashGuardSignal(int signal) {
-    return signal == SIGSEGV || signal == SIGFPE || signal == SIGILL || signal == SIGBUS || signal == SIGABRT;
+    for (int caught : kCrashGuardSignals)
+        if (signal == caught) return true;
+    return false;
 }
 
 unsigned CrashCodeForSignal(int signal) {

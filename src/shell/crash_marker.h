@@ -4,10 +4,12 @@
 
 #include <QString>
 
+#include <csignal>
 #include <optional>
 
 // The signals the crash guard catches: faults, after which the process is
 // not trusted.
+inline constexpr int kCrashGuardSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT};
 bool IsCrashGuardSignal(int signal);
 // Exception code for a fatal signal (the code Windows would report).
 unsigned CrashCodeForSignal(int signal);

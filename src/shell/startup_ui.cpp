@@ -59,7 +59,6 @@ bool g_exceptionReported = false;
 // was prepared beforehand, and ends the process. It never writes a data or
 // settings file; every change was saved when it was made. The sanitizer build
 // keeps no guard, so the sanitizers report the fault themselves.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT};
 char g_markerFolder[4096];
 char g_markerPath[4096];
 
@@ -103,20 +102,20 @@ public:
         sa.sa_handler = OnFatalSignal;
         sa.sa_flags = SA_ONSTACK | SA_RESETHAND;  // a fault inside the handler ends the process
         sigfillset(&sa.sa_mask);
-        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
-            sigaction(kFatalSignals[i], &sa, &previous_[i]);
+        for (std::size_t i = 0; i < std::size(kCrashGuardSignals); ++i)
+            sigaction(kCrashGuardSignals[i], &sa, &previous_[i]);
 #endif
     }
     ~CrashGuard() {
 #ifndef LOTIX_ASAN
-        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < std::size(kCrashGuardSignals); ++i) sigaction(kCrashGuardSignals[i], &previous_[i], nullptr);
 #endif
     }
     CrashGuard(const CrashGuard&) = delete;
     CrashGuard& operator=(const CrashGuard&) = delete;
 
 private:
-    [[maybe_unused]] struct sigaction previous_[std::size(kFatalSignals)] {};
+    [[maybe_unused]] struct sigaction previous_[std::size(kCrashGuardSignals)] {};
 };
 
 }  // namespace

@@ -33,9 +33,6 @@
 #include "shell/crash_marker.h"
 #include "shell/restart_policy.h"
 #include "shell/startup_ui.h"
-
-#include <X11/extensions/Xrandr.h>  // before the session, which takes Xlib's macros away
-
 #include "support/x11_session.h"
 
 namespace {
@@ -60,39 +57,6 @@ int ChildProgram(int argc, char** argv) {
     return ProgramEntry(argc, argv, setup);
 }
 
-// Two side-by-side monitors on the X screen, the first primary, for the
-// whole test (they live as long as the connection that made them).
-std::optional<std::pair<QRect, QRect>> SplitIntoTwoMonitors() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return std::nullopt;
-    const Window root = DefaultRootWindow(display);
-    const int w = DisplayWidth(display, DefaultScreen(display)), h = DisplayHeight(display, DefaultScreen(display));
-    int existing = 0;
-    XRRMonitorInfo* before = XRRGetMonitors(display, root, True, &existing);
-    const RROutput output = before && existing > 0 && before[0].noutput > 0 ? before[0].outputs[0] : 0;
-    if (before) XRRFreeMonitors(before);
-    const char* names[] = {"WATCH-A", "WATCH-B"};
-    for (int i = 0; i < 2; ++i) {
-        XRRMonitorInfo* monitor = XRRAllocateMonitor(display, i == 0 && output ? 1 : 0);
-        if (i == 0 && output) monitor->outputs[0] = output;
-        monitor->name = XInternAtom(display, names[i], False);
-        monitor->primary = i == 0;
-        monitor->automatic = False;
-        monitor->x = i * (w / 2);
-        monitor->width = w / 2;
-        monitor->height = h;
-        monitor->mwidth = w / 8;
-        monitor->mheight = h / 4;
-        XRRSetMonitor(display, root, monitor);
-        XRRFreeMonitors(monitor);
-    }
-    XSync(display, False);
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-    if (monitors) XRRFreeMonitors(monitors);
-    if (count != 2) return std::nullopt;
-    return std::pair{QRect(0, 0, w / 2, h), QRect(w / 2, 0, w / 2, h)};
-}
 std::optional<std::pair<QRect, QRect>> g_monitors;
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -261,6 +225,38 @@ void StartEvent(XSession& x, const EventFolder& event) {
     QVERIFY2(WaitUntil([&] { return !event.record().isEmpty(); }, 10000), "the event did not start");
 }
 
+// To look at: the screen as the operator sees it, when asked.
+void Snapshot(XSession& x, const QString& name) {
+    const QString folder = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    QTest::qWait(1000);  // painted by then
+    QVERIFY(x.GrabScreen().save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+// Ends the program with a signal. Its watchdog must bring the stage back
+// where it stood, with the event as it was saved and one notice beside it,
+// and the stage takes the next roll and stop (the keys still go to it).
+void CrashAndComeBack(XSession& x, Lx82& lx82, const EventFolder& event, XSession::Stage& stage, int signal,
+                      int winnersAfter, const QString& snapshot) {
+    const QRect place = x.Geometry(stage.window);
+    const Disk before = ReadDisk(event);
+    QVERIFY(PoolFollowsWinners(event, before));
+    QCOMPARE(::kill(stage.pid, signal), 0);
+    const std::optional<XSession::Stage> again = lx82.nextStage(x);
+    QVERIFY2(again, "the watchdog did not start the program again");
+    stage = *again;
+    QCOMPARE(x.Geometry(stage.window), place);
+    QTRY_COMPARE(x.DialogCount(stage.pid), 1);
+    Snapshot(x, snapshot);
+    QCOMPARE(ReadDisk(event), before);
+    QVERIFY(!QFile::exists(CrashMarkerPath(event.paths.data)));  // taken by the new program
+    RollAndStop(x, stage, event, winnersAfter);
+    const Disk after = ReadDisk(event);
+    QCOMPARE(after.winners.mid(0, before.winners.size()), before.winners);
+    QVERIFY(PoolFollowsWinners(event, after));
+}
+
 // The two questions before an event ends.
 const QStringList kEndQuestions{QStringLiteral("确定结束抽奖活动"), QStringLiteral("再次确认")};
 
@@ -294,15 +290,6 @@ void RecordVerifies(const EventFolder& event) {
                                              record, QStringLiteral("--core"), event.paths.coreFile});
     QVERIFY(python.waitForFinished(60000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardOutput().constData());
-}
-
-// To look at: the screen as the operator sees it, when asked.
-void Snapshot(XSession& x, const QString& name) {
-    const QString folder = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    QTest::qWait(1000);  // painted by then
-    QVERIFY(x.GrabScreen().save(folder + u'/' + name + QStringLiteral(".png")));
 }
 
 QString Code(unsigned code) { return QStringLiteral("0x%1").arg(code, 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"); }
@@ -406,25 +393,14 @@ private slots:
         RollAndStop(x, *first, event, 2);
         x.Type(XK_space);
         QVERIFY2(x.Changes(first->window, 5000), "the stage does not roll");
-        const Disk before = ReadDisk(event);
-        QVERIFY(PoolFollowsWinners(event, before));
-        QCOMPARE(::kill(first->pid, SIGSEGV), 0);
-
-        const std::optional<XSession::Stage> second = lx82.nextStage(x);
-        QVERIFY2(second, "the watchdog did not start the program again");
-        QCOMPARE(x.Geometry(second->window), secondary);
-        QTRY_COMPARE(x.DialogCount(second->pid), 1);  // the notice, beside a stage that has the keys
-        Snapshot(x, QStringLiteral("restarted_second_screen"));
-        QCOMPARE(ReadDisk(event), before);
-        QVERIFY(!QFile::exists(CrashMarkerPath(event.paths.data)));
-        RollAndStop(x, *second, event, 4);
-        const Disk after = ReadDisk(event);
-        QCOMPARE(after.winners.mid(0, 2), before.winners);
-        QVERIFY(PoolFollowsWinners(event, after));
+        XSession::Stage stage = *first;
+        CrashAndComeBack(x, lx82, event, stage, SIGSEGV, 4, QStringLiteral("restarted_second_screen"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(x.Geometry(stage.window), secondary);
 
         EndAndQuit(x, lx82, event);
         QCOMPARE(lx82.lines("notice"),
-                 QStringList{QStringLiteral("notice %1: ").arg(second->pid) +
+                 QStringList{QStringLiteral("notice %1: ").arg(stage.pid) +
                              RestartedAfterCrashText(0xC0000005u).replace(u'\n', QStringLiteral("\\n"))});
         QVERIFY2(OtherMessages(lx82).isEmpty(), qPrintable(OtherMessages(lx82)));
         RecordVerifies(event);
@@ -452,21 +428,15 @@ private slots:
             QVERIFY(windowed.width() < fullScreen.width());
             StartEvent(x, event);
             RollAndStop(x, *first, event, 2);
-            const Disk before = ReadDisk(event);
-            QCOMPARE(::kill(first->pid, SIGABRT), 0);
-
-            const std::optional<XSession::Stage> second = lx82.nextStage(x);
-            QVERIFY2(second, "the watchdog did not start the program again");
-            QCOMPARE(x.Geometry(second->window), windowed);
-            QTRY_COMPARE(x.DialogCount(second->pid), 1);
-            Snapshot(x, QStringLiteral("restarted_windowed"));
-            QCOMPARE(ReadDisk(event), before);
-            RollAndStop(x, *second, event, 4);
+            XSession::Stage stage = *first;
+            CrashAndComeBack(x, lx82, event, stage, SIGABRT, 4, QStringLiteral("restarted_windowed"));
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(x.Geometry(stage.window), windowed);
             QCOMPARE(lx82.lines("notice").size(), 1);
             QVERIFY(lx82.lines("notice").first().contains(Code(0xC0000409u)));
 
             const Disk saved = ReadDisk(event);
-            QCOMPARE(::kill(second->pid, SIGSEGV), 0);
+            QCOMPARE(::kill(stage.pid, SIGSEGV), 0);
             const std::optional<XSession::Stage> third = lx82.nextStage(x);
             QVERIFY2(third, "the second crash within the minute was not restarted");
             QCOMPARE(::kill(third->pid, SIGSEGV), 0);

@@ -1,7 +1,8 @@
 // A program's windows seen and driven from outside under a real X server,
 // as the operator's keyboard and eyes meet them: the stage of a process,
 // where it stands, what it shows, and keys typed through the XTest extension
-// (they go wherever the X focus is). Header only: link X11 and Xtst.
+// (they go wherever the X focus is). Header only: link X11 and Xtst (and
+// Xrandr for SplitIntoTwoMonitors).
 #pragma once
 
 #include <sys/types.h>
@@ -16,12 +17,14 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 // Xlib's macros clash with Qt's names.
 #undef KeyPress
@@ -202,3 +205,41 @@ private:
 
     Display* display_;
 };
+
+// Cuts the X screen into two side-by-side monitors, the first primary (it
+// takes over the screen's own output, replacing its automatic monitor; the
+// second has no output), and returns them. They live as long as the client
+// that made them: the connection is left open on purpose, so they stay for
+// the life of the test. Call before the application reads the screens.
+inline std::optional<std::pair<QRect, QRect>> SplitIntoTwoMonitors() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::nullopt;
+    const Window root = DefaultRootWindow(display);
+    const int w = DisplayWidth(display, DefaultScreen(display)), h = DisplayHeight(display, DefaultScreen(display));
+    int existing = 0;
+    XRRMonitorInfo* before = XRRGetMonitors(display, root, True, &existing);
+    const RROutput output = before && existing > 0 && before[0].noutput > 0 ? before[0].outputs[0] : 0;
+    if (before) XRRFreeMonitors(before);
+    const char* names[] = {"LOTIX-A", "LOTIX-B"};
+    for (int i = 0; i < 2; ++i) {
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(display, i == 0 && output ? 1 : 0);
+        if (i == 0 && output) monitor->outputs[0] = output;
+        monitor->name = XInternAtom(display, names[i], False);
+        monitor->primary = i == 0;
+        monitor->automatic = False;
+        monitor->x = i * (w / 2);
+        monitor->y = 0;
+        monitor->width = w / 2;
+        monitor->height = h;
+        monitor->mwidth = w / 8;
+        monitor->mheight = h / 4;
+        XRRSetMonitor(display, root, monitor);
+        XRRFreeMonitors(monitor);
+    }
+    XSync(display, False);
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+    if (monitors) XRRFreeMonitors(monitors);
+    if (count != 2) return std::nullopt;
+    return std::pair{QRect(0, 0, w / 2, h), QRect(w / 2, 0, w / 2, h)};
+}
