@@ -2,9 +2,11 @@
 // into a program folder of its own) runs an event under an X server, is sent
 // SIGSEGV while it rolls, and the time runs until the stage its watchdog
 // started again takes a key: the next Space typed through XTest makes it
-// roll. The baseline is the same measure from a cold start of lx82 (start to
-// a stage that rolls on Space), so the ratio says what the watchdog saves
-// over the operator starting the program by hand. Needs an X server:
+// roll. The baseline is the same measure from a cold start of lx82 (launch
+// to a stage that acts on Space): a restart should cost no more than a start,
+// without the operator first noticing, finding the launcher and starting it.
+// stage_shown_s is the part until the stage is on screen with the keyboard.
+// Needs an X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_crash_restart
 #include <benchmark/benchmark.h>
 
@@ -17,8 +19,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -26,6 +31,7 @@
 
 #include "model/anti_mis_press.h"
 #include "model/application.h"
+#include "files/envelope.h"
 #include "model/core_file.h"
 #include "support/x11_session.h"
 
@@ -36,7 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
-// A program folder with lx82 and an event of `participants` (1,000 winners
+// A program folder with lx82 and an event of `participants` (up to 1,000 winners
 // of 10 per press, no anti-mis-press, full screen).
 struct ProgramFolder {
     QTemporaryDir dir;
@@ -52,7 +58,7 @@ struct ProgramFolder {
             app.participants.push_back(MakeEntry(QStringLiteral("参加者%1").arg(i + 1, 5, 10, QLatin1Char('0'))));
         Award award;
         SetFixedText(award.name, QStringLiteral("一等奖"));
-        award.quota = 1000;
+        award.quota = std::min(1000, participants / 2);  // more would ask first
         award.perDraw = 10;
         app.awards.push_back(award);
         const ProjectionSettings window{kFullScreen, 0, 0, 800, 500, 0};
@@ -99,6 +105,35 @@ std::optional<XSession::Stage> UntilItTakesKeys(XSession& x, const std::vector<p
     return std::nullopt;
 }
 
+// The event started and its first stop saved, so every start after this one
+// resumes it (an event that never stopped once is not kept).
+bool StartTheEvent(XSession& x, const ProgramFolder& folder) {
+    const QString coreFile = BuildPaths(folder.dir.path()).coreFile;
+    auto stopped = [&] {
+        CoreData data;
+        int err = 0;
+        return ReadEnvelopeFile(coreFile, EnvelopeVariant::A, CoreFileMaxBytes(),
+                                [&](PayloadReader& in) { return ReadCorePayload(in, data); }, &err,
+                                nullptr) == EnvelopeRead::Loaded &&
+               CountInList(data.draw.winners, QString()) > 0;
+    };
+    const pid_t watchdog = folder.Start();
+    Clock::time_point mapped;
+    const std::optional<XSession::Stage> stage = UntilItTakesKeys(x, {watchdog}, &mapped);  // the event starts
+    bool saved = false;
+    if (stage) {
+        // Whatever the keys that were taken did (start, roll), press on to a stop.
+        for (int i = 0; i < 20 && !saved; ++i) {
+            x.Type(XK_space);
+            QThread::msleep(500);
+            saved = stopped();
+        }
+        QThread::msleep(500);  // the record's outcome after the save
+    }
+    End(watchdog);
+    return saved;
+}
+
 void Run(benchmark::State& state, bool crash) {
     XSession x;
     if (!x.ok()) {
@@ -106,8 +141,8 @@ void Run(benchmark::State& state, bool crash) {
         return;
     }
     ProgramFolder folder(int(state.range(0)));
-    if (!folder.ok) {
-        state.SkipWithError("could not prepare the program folder");
+    if (!folder.ok || !StartTheEvent(x, folder)) {
+        state.SkipWithError("could not prepare the program folder and its event");
         return;
     }
     double mappedSeconds = 0;
@@ -127,7 +162,7 @@ void Run(benchmark::State& state, bool crash) {
             End(watchdog);
             continue;
         }
-        // The Space that was taken started the event or a roll: roll now.
+        // The Space that was taken started a roll; make sure it rolls.
         if (!x.Changes(first->window, 300)) {
             x.Type(XK_space);
             x.Changes(first->window, 1000);
