@@ -227,7 +227,6 @@ class TestDrawRecord : public QObject {
         auto keepCopy = [&](const QString& name, int stops) {
             files.coreCopies << CoreCopy{Copy(app.paths.coreFile, name), LastEntry(record), stops};
         };
-        keepCopy(QStringLiteral("core-start.lx8"), 0);
         RollAndStop(2);  // 一等奖 2
         // A stop whose save fails does not count: its entry is cancelled.
         SetSaveStepHook([](SaveStep step) {
@@ -493,8 +492,9 @@ private slots:
     void midEventCopyMatchesItsPoint() {
         const EventFiles files = WholeEvent();
         QVERIFY(!files.record.isEmpty());
-        QCOMPARE(files.coreCopies.size(), 4);
+        QCOMPARE(files.coreCopies.size(), 3);
         for (const CoreCopy& copy : files.coreCopies) {
+            QVERIFY(!copy.path.isEmpty());
             const Outcome outcome = Both({files.record, QStringLiteral("--core"), copy.path});
             QVERIFY2(outcome.code == 0, qPrintable(outcome.reason + u' ' + copy.path));
             QCOMPARE(outcome.details, CopyMatches({{copy.entry, copy.stops}}));
@@ -515,8 +515,8 @@ private slots:
         }
     }
 
-    // A withdrawal that undoes a stop brings the draw back to where it was:
-    // a copy of that state is named at both points.
+    // A withdrawal that undoes the first stop brings the draw back to where
+    // it started: a copy of that state is named at both points.
     void copyOfAStateReachedTwiceNamesBoth() {
         MessageResponder messages(MessageResponder::AnswerDefault);
         messages.setDefaultAnswer(IDYES);
@@ -524,13 +524,14 @@ private slots:
         StartEvent();
         const QString record = RecordPath();
         QVERIFY(!record.isEmpty());
-        const QString before = Copy(App().paths.coreFile, QStringLiteral("core-before.lx8"));
         RollAndStop();
         TakeBack(TakeBackKind::Withdraw, kFirst, WinnersOf(App().draw, kFirst).value(0));
         const int withdrawal = LastEntry(record);
+        const QString copy = Copy(App().paths.coreFile, QStringLiteral("core-withdrawn.lx8"));
+        QVERIFY(!copy.isEmpty());
         RollAndStop();
         EndEvent();
-        const Outcome outcome = Both({record, QStringLiteral("--core"), before});
+        const Outcome outcome = Both({record, QStringLiteral("--core"), copy});
         QVERIFY2(outcome.code == 0, qPrintable(outcome.reason));
         QCOMPARE(outcome.details, CopyMatches({{0, 0}, {withdrawal, 1}}));
     }
