@@ -564,7 +564,8 @@ private slots:
         QProcess python;
         python.start(QStringLiteral("python3"),
                      {QStringLiteral("-c"),
-                      QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import verify_draw_record as v\n"
+                      QStringLiteral("import sys; sys.dont_write_bytecode = True; sys.path.insert(0, sys.argv[1])\n"
+                                     "import verify_draw_record as v\n"
                                      "w = v.stop_words(bytes.fromhex(sys.argv[2]), int(sys.argv[3]))\n"
                                      "print(' '.join(str(v.below(w, int(sys.argv[4]))) for _ in range(int(sys.argv[5]))))"),
                       qEnvironmentVariable("LOTIX_SOURCE_DIR") + QStringLiteral("/tools"), SeedHex(seed),
