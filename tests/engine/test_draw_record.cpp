@@ -2,9 +2,11 @@
 // abandonment, participants added, a restart, an entry whose save never
 // happened) verifies; every single changed byte, a removed or moved entry,
 // and swapped winners in the core data file or the export fail with the right
-// reason; the program's checker and tools/verify_draw_record.py agree on
-// every case; the seed shows nowhere before the end; the batches drawn from
-// the seed are uniform and a biased generator is caught.
+// reason; a copy of the core data file from during the event verifies with
+// the finished record at the entry it belongs after; the program's checker
+// and tools/verify_draw_record.py agree on every case, a word the bounded
+// draw throws away included; the seed shows nowhere before the end; the
+// batches drawn from the seed are uniform and a biased generator is caught.
 #include <QtTest>
 
 #include <QProcess>
