@@ -173,7 +173,7 @@ public:
         layout->addLayout(buttons);
 
         connect(winners_, &QRadioButton::toggled, this, &PrintDialog::SyncLists);
-        connect(style_, &QButtonGroup::idClicked, this, &PrintDialog::SyncStyle);
+        connect(style_, &QButtonGroup::idToggled, this, &PrintDialog::SyncStyle);
         connect(setup, &QPushButton::clicked, this, &PrintDialog::PageSetup);
         connect(print, &QPushButton::clicked, this, &PrintDialog::Print);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
