@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <functional>
 #include <memory>
@@ -371,7 +372,24 @@ QString DialogState(QDialog* dialog, bool withChecks) {
 }
 
 bool Exclusive(const QAbstractButton* b) {
-    return b->autoExclusive() || (b->group() && b->group()->exclusive());
+    return b->group() ? b->group()->exclusive() : b->autoExclusive();
+}
+
+// Radio buttons that exclude each other must show one choice: with none
+// checked the dialog reads as if nothing were chosen, while OK saves a choice.
+QStringList GroupsWithoutChoice(QDialog* dialog) {
+    QMap<const QObject*, QStringList> groups;
+    QSet<const QObject*> chosen;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QRadioButton*>(b) || !Exclusive(b)) continue;
+        const QObject* group = b->group() ? static_cast<const QObject*>(b->group()) : b->parent();
+        groups[group] << b->objectName();
+        if (b->isChecked()) chosen << group;
+    }
+    QStringList faults;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (!chosen.contains(it.key())) faults << it.value().join(u' ');
+    return faults;
 }
 
 // The check boxes and radio buttons the operator can change now: enabled,
@@ -628,6 +646,7 @@ private slots:
     // Each check box and radio button, checked or unchecked through its toggle
     // action, must change what the dialog shows, says and saves as a click does;
     // the click must change something, or the comparison would prove nothing.
+    // Each set of radio buttons opens with one of them checked.
     void toggledAsAScreenReader_data() {
         QTest::addColumn<QString>("dialog");
         for (const auto& [name, open] : Toggleable()) QTest::addRow("%s", name) << QString::fromUtf8(name);
@@ -637,11 +656,13 @@ private slots:
         Opening open;
         for (const auto& [name, opening] : Toggleable())
             if (dialog == QString::fromUtf8(name)) open = opening;
-        QStringList names;
+        QStringList names, noChoice;
         const Outcome untouched = Open(open, [&](QDialog* d) {
             for (QAbstractButton* b : Changeable(d)) names << b->objectName();
+            noChoice = GroupsWithoutChoice(d);
         });
         QVERIFY2(!names.isEmpty(), "no check box or radio button to change");
+        QVERIFY2(noChoice.isEmpty(), qPrintable("radio buttons with none checked: " + noChoice.join(QStringLiteral(", "))));
         QVERIFY2(!names.contains(QString()) && QSet<QString>(names.begin(), names.end()).size() == names.size(),
                  qPrintable("controls without a name of their own: " + names.join(u' ')));
         QStringList faults;
