@@ -32,10 +32,11 @@ QString CrashMessage(unsigned code) {
         .arg(CodeText(code));
 }
 
-QString RestartedAfterCrashText(unsigned code) {
-    return QStringLiteral("软件刚才遇到严重错误，已自动重新打开。\n\n错误代码：%1\n\n"
-                          "已抽取的结果都已保存，可以继续抽奖。")
-        .arg(CodeText(code));
+QString RestartedAfterCrashText(unsigned code, bool batchLost) {
+    return QStringLiteral("软件刚才遇到严重错误，已自动重新打开。\n\n错误代码：%1\n\n%2")
+        .arg(CodeText(code), batchLost ? QStringLiteral("出错时屏幕上的那一批中奖者还没有保存，不算中奖，请重新抽取。\n"
+                                                        "之前抽取的结果都已保存，可以继续抽奖。")
+                                       : QStringLiteral("已抽取的结果都已保存，可以继续抽奖。"));
 }
 
 QString CrashLoopText(unsigned code) {

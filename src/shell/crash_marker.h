@@ -22,8 +22,9 @@ constexpr int kExceptionExitCode = 70;  // EX_SOFTWARE
 // The crash message for a code (a signal number mapped to the exception code
 // Windows would report, or the code of an uncaught exception).
 QString CrashMessage(unsigned code);
-// What the program started again by its watchdog tells the operator, once.
-QString RestartedAfterCrashText(unsigned code);
+// What the program started again by its watchdog tells the operator, once;
+// batchLost when the winners on the stage at the crash were never saved.
+QString RestartedAfterCrashText(unsigned code, bool batchLost);
 // What the watchdog says when it stops restarting a program that keeps crashing.
 QString CrashLoopText(unsigned code);
 

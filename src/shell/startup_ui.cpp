@@ -36,6 +36,7 @@
 #include "model/core_file.h"
 #include "engine/draw_dialogs_ui.h"
 #include "engine/engine.h"
+#include "engine/record_log.h"
 #include "engine/record_verify.h"
 #include "platform/hotkey_ui.h"
 #include "features/stage/fonts.h"
@@ -282,8 +283,9 @@ bool StartUp() {
     stage->raise();
     stage->activateWindow();
     if (restart)
-        ShowNotice(stage, RestartedAfterCrashText(marked && *marked ? *marked : restart->crashCode), app.title,
-                   MB_ICONWARNING | MB_TOPMOST);
+        ShowNotice(stage,
+                   RestartedAfterCrashText(marked && *marked ? *marked : restart->crashCode, ResumeCancelledAStop()),
+                   app.title, MB_ICONWARNING | MB_TOPMOST);
     stage->StartTimer(kTimerSoundHousekeeping, 500);
     // Without the hot key the start goes on; the reason is kept for its menu item.
     QString hotKeyError;

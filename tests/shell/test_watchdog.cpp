@@ -4,10 +4,10 @@
 // (only its folder and the answers to its questions are swapped), so the
 // watchdog forks the program, its stage comes up, keys are typed through
 // XTest, and real signals end it: SIGSEGV while it rolls (on the second
-// screen), SIGABRT while it idles (windowed), SIGKILL in the middle of a
-// save. After each: the winners and the pool on disk, the stage back in its
-// place taking the next keys, the operator told once, the crash loop, and
-// the draw record verifying after the end.
+// screen), SIGABRT while it idles (windowed), SIGKILL and SIGSEGV in the
+// middle of a save. After each: the winners and the pool on disk, the stage
+// back in its place taking the next keys, the operator told once, the crash
+// loop, and the draw record verifying after the end.
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/poll.h>
@@ -401,7 +401,7 @@ private slots:
         EndAndQuit(x, lx82, event);
         QCOMPARE(lx82.lines("notice"),
                  QStringList{QStringLiteral("notice %1: ").arg(stage.pid) +
-                             RestartedAfterCrashText(0xC0000005u).replace(u'\n', QStringLiteral("\\n"))});
+                             RestartedAfterCrashText(0xC0000005u, false).replace(u'\n', QStringLiteral("\\n"))});
         QVERIFY2(OtherMessages(lx82).isEmpty(), qPrintable(OtherMessages(lx82)));
         RecordVerifies(event);
         QCOMPARE(event.recordTypes().count(QStringLiteral("restart")), 1);
@@ -461,67 +461,78 @@ private slots:
         QCOMPARE(event.recordTypes().count(QStringLiteral("restart")), 3);
     }
 
-    // SIGKILL while the stop's save is being written (20,000 participants
-    // make it long enough to hit): no restart, and nothing lost. The next
-    // start loads the old or the new state whole; a stop that did not reach
-    // the disk is void in the record.
-    void killDuringASave() {
+    // Ended while the stop's save is being written (20,000 participants make
+    // it long enough to hit), its winners already on the stage. Nothing is
+    // lost: the next start loads the old or the new state whole, and a stop
+    // that did not reach the disk is void in the record. A kill is no crash:
+    // the operator starts the program again. A SIGSEGV is: the watchdog does,
+    // and the notice says when the winners on the stage did not count.
+    void endedDuringASave_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGKILL") << SIGKILL;
+        QTest::newRow("SIGSEGV") << SIGSEGV;
+    }
+    void endedDuringASave() {
+        QFETCH(int, signal);
         if (const char* why = WhyNotHere()) QSKIP(why);
         XSession x;
         QVERIFY(x.ok());
         EventFolder event(20000, 100, 10);
-        Disk before;
-        {
-            Lx82 lx82(event);
-            const std::optional<XSession::Stage> first = lx82.nextStage(x);
-            QVERIFY2(first, "no stage with the keyboard");
-            StartEvent(x, event);
-            RollAndStop(x, *first, event, 10);
-            before = ReadDisk(event);
+        std::optional<Lx82> lx82(std::in_place, event);
+        const std::optional<XSession::Stage> first = lx82->nextStage(x);
+        QVERIFY2(first, "no stage with the keyboard");
+        StartEvent(x, event);
+        RollAndStop(x, *first, event, 10);
+        const Disk before = ReadDisk(event);
 
-            const int watch = inotify_init1(IN_CLOEXEC);
-            QVERIFY(watch >= 0);
-            QVERIFY(inotify_add_watch(watch, QFile::encodeName(event.paths.core).constData(), IN_MODIFY) >= 0);
-            x.Type(XK_space);
-            QVERIFY2(x.Changes(first->window, 5000), "the stage does not roll");
-            x.Type(XK_space);
-            // The first bytes of the temporary file: the save is under way.
-            bool writing = false;
-            char buffer[4096];
-            pollfd wait{watch, POLLIN, 0};
-            while (!writing && ::poll(&wait, 1, 10000) > 0) {
-                const ssize_t n = ::read(watch, buffer, sizeof buffer);
-                for (ssize_t i = 0; i < n;) {
-                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + i);
-                    writing = writing || (e->len && QFile::decodeName(e->name) == QStringLiteral("核心数据.lx8t"));
-                    i += ssize_t(sizeof(inotify_event) + e->len);
-                }
+        const int watch = inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(event.paths.core).constData(), IN_MODIFY) >= 0);
+        x.Type(XK_space);
+        QVERIFY2(x.Changes(first->window, 5000), "the stage does not roll");
+        x.Type(XK_space);
+        // The first bytes of the temporary file: the save is under way.
+        bool writing = false;
+        char buffer[4096];
+        pollfd wait{watch, POLLIN, 0};
+        while (!writing && ::poll(&wait, 1, 10000) > 0) {
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + i);
+                writing = writing || (e->len && QFile::decodeName(e->name) == QStringLiteral("核心数据.lx8t"));
+                i += ssize_t(sizeof(inotify_event) + e->len);
             }
-            QCOMPARE(::kill(first->pid, SIGKILL), 0);
-            ::close(watch);
-            QVERIFY2(writing, "the save was not seen");
-
-            QVERIFY2(lx82.ended(15000), "the watchdog went on after a kill");
-            QCOMPARE(lx82.status(), 128 + SIGKILL);
-            QVERIFY(WaitUntil([&] { return !x.FindStage(); }, 5000));
         }
+        QCOMPARE(::kill(first->pid, signal), 0);
+        ::close(watch);
+        QVERIFY2(writing, "the save was not seen");
+
+        std::optional<XSession::Stage> stage;
+        if (signal == SIGKILL) {
+            QVERIFY2(lx82->ended(15000), "the watchdog went on after a kill");
+            QCOMPARE(lx82->status(), 128 + SIGKILL);
+            QVERIFY(WaitUntil([&] { return !x.FindStage(); }, 5000));
+            lx82.emplace(event);  // by hand
+        }
+        stage = lx82->nextStage(x);
+        QVERIFY2(stage, "no stage after the save was cut short");
         const Disk after = ReadDisk(event);
         QVERIFY(after.loaded);
         const bool stopSaved = after.winners.size() == 20;
-        qInfo("the kill came %s the save's rename", stopSaved ? "after" : "before");
+        qInfo("the program ended %s the save's rename", stopSaved ? "after" : "before");
         if (!stopSaved) QCOMPARE(after, before);
         QCOMPARE(after.winners.mid(0, 10), before.winners);
         QVERIFY(PoolFollowsWinners(event, after));
+        const QStringList notices = signal == SIGKILL ? QStringList{}
+                                                      : QStringList{QStringLiteral("notice %1: ").arg(stage->pid) +
+                                                                    RestartedAfterCrashText(0xC0000005u, !stopSaved)
+                                                                        .replace(u'\n', QStringLiteral("\\n"))};
 
-        Lx82 again(event);
-        const std::optional<XSession::Stage> stage = again.nextStage(x);
-        QVERIFY(stage);
-        QCOMPARE(ReadDisk(event), after);
         RollAndStop(x, *stage, event, after.winners.size() + 10);
         QCOMPARE(ReadDisk(event).winners.mid(0, after.winners.size()), after.winners);
-        EndAndQuit(x, again, event);
-        QVERIFY2(OtherMessages(again).isEmpty(), qPrintable(OtherMessages(again)));
-        QVERIFY(again.lines("notice").isEmpty());
+        EndAndQuit(x, *lx82, event);
+        QVERIFY2(OtherMessages(*lx82).isEmpty(), qPrintable(OtherMessages(*lx82)));
+        QCOMPARE(lx82->lines("notice"), notices);
         RecordVerifies(event);
         QCOMPARE(event.recordTypes().count(QStringLiteral("void")), stopSaved ? 0 : 1);
         QCOMPARE(event.recordTypes().count(QStringLiteral("restart")), 1);
