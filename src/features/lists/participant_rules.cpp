@@ -92,7 +92,7 @@ QString NameSizeText(const NameSizePreview& p) {
     text += QStringLiteral("  按其余的计算字号：名单约 %1 像素高").arg(p.byOthers.namePixels);
     if (p.byOthers.longPixels > 0) {
         text += QStringLiteral("，较长的单独缩小到约 %1 像素").arg(p.byOthers.longPixels);
-        if (p.byOthers.longCut) text += QStringLiteral("，仍放不下的截短 (以 … 结尾)");
+        if (p.byOthers.longCut) text += QStringLiteral("，仍放不下的从中间省略 (…)");
     }
     return text;
 }

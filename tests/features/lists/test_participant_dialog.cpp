@@ -231,9 +231,18 @@ private slots:
         QVERIFY(messages.texts().join("|").contains("无法写入文件"));
     }
 
+    // The sizing can be chosen before the event only: during it the texts
+    // are what the draw knows the participants by.
+    void unevenEntriesAreShownOnOpening_data() {
+        QTest::addColumn<bool>("event");
+        QTest::newRow("before the event") << false;
+        QTest::newRow("during the event") << true;
+    }
     void unevenEntriesAreShownOnOpening() {
+        QFETCH(bool, event);
         TempProgram program;
         Application& app = program.app();
+        app.eventStarted = event;
         app.listSettings.columnCount = 1;
         for (int i = 0; i < 9; ++i) {
             ParticipantEntry e = MakeEntry(QString("x%1").arg(i));
@@ -245,8 +254,9 @@ private slots:
         app.participants.push_back(wide);
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog397", [](QDialog* d) {
+        script.on("dialog397", [event](QDialog* d) {
             QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("国际业务发展部张三"));
+            QCOMPARE(d->findChild<QCheckBox*>("sizeByOthers")->isEnabled(), !event);
             Press(d, IDCANCEL);
         });
         script.click("dialog290", IDCANCEL);
