@@ -195,17 +195,24 @@ bool DeriveStopBatch(DrawState& draw, int count) {
     return true;
 }
 
-void RecordStopEntry(const DrawState& draw, const QString& awardName) {
-    if (!Live()) return;
+StopEntry PrepareStopEntry(const DrawState& draw, const QString& awardName) {
+    if (!Live()) return {};
     QJsonArray batch;
     for (int i = 0; i < std::clamp(draw.batchCount, 0, kMaxBatch); ++i) batch.append(EntryText(draw.batch[std::size_t(i)]));
-    AppendPending(QStringLiteral("stop"),
-                  QJsonObject{{QStringLiteral("stop"), qint64(S().stops) + 1},
-                              {QStringLiteral("award"), awardName},
-                              {QStringLiteral("pool_size"), qint64(draw.pool.size())},
-                              {QStringLiteral("pool_digest"), Hex(DigestOf(draw.pool))},
-                              {QStringLiteral("batch"), batch}},
-                  true);
+    return {QJsonObject{{QStringLiteral("stop"), qint64(S().stops) + 1},
+                        {QStringLiteral("award"), awardName},
+                        {QStringLiteral("pool_size"), qint64(draw.pool.size())},
+                        {QStringLiteral("pool_digest"), Hex(DigestOf(draw.pool))},
+                        {QStringLiteral("batch"), batch}}};
+}
+
+void RecordStopEntry(const StopEntry& entry) {
+    if (!Live() || entry.fields.isEmpty()) return;
+    AppendPending(QStringLiteral("stop"), entry.fields, true);
+}
+
+void RecordStopEntry(const DrawState& draw, const QString& awardName) {
+    RecordStopEntry(PrepareStopEntry(draw, awardName));
 }
 
 void RecordTakeBacks(const DrawState& before, const DrawState& after) {

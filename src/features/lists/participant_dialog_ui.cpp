@@ -141,8 +141,8 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     photoMode_ = new QRadioButton(QStringLiteral("照片模式"), this);
     photoMode_->setObjectName(QStringLiteral("1690"));
     (settings_.photoMode ? photoMode_ : textMode_)->setChecked(true);
-    connect(textMode_, &QRadioButton::clicked, this, [this] { ModeClicked(false); });
-    connect(photoMode_, &QRadioButton::clicked, this, [this] { ModeClicked(true); });
+    // The pair has one state: photo mode is checked or it is not, whoever checks it.
+    connect(photoMode_, &QRadioButton::toggled, this, &ParticipantDialog::ModeChanged);
 
     auto* side = new QVBoxLayout;
     side->addWidget(textMode_);
@@ -287,7 +287,8 @@ void ParticipantDialog::ShowOverlongIfAny() {
     Refill();
 }
 
-void ParticipantDialog::ModeClicked(bool photo) {
+void ParticipantDialog::ModeChanged(bool photo) {
+    if (photo == (settings_.photoMode != 0)) return;  // put back below, or already so
     if (!entries_.empty()) {
         (settings_.photoMode ? photoMode_ : textMode_)->setChecked(true);
         Inform(this, QStringLiteral("请先清空名单，再切换模式。"));
@@ -326,7 +327,7 @@ void ParticipantDialog::GenerateNumbers() {
         Inform(this, QStringLiteral("名单不为空。\n\n如需生成号码、座号，请先清空名单。"));
         return;
     }
-    if (settings_.photoMode) ModeClicked(false);
+    if (settings_.photoMode) textMode_->setChecked(true);
     if (!ShowNumberDialog(this, settings_, entries_) || entries_.empty()) return;
     ListArrived();
     ShowOverlongIfAny();

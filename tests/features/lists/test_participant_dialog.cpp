@@ -87,7 +87,7 @@ private slots:
         TempProgram program;
         Fill(program.app(), {"a"});
         MessageResponder messages;
-        messages.answer(IDOK, "请先清空名单").answer(IDOK, "请先清空名单");
+        messages.answer(IDOK, "请先清空名单");
         ModalScript script;
         script.on("dialog290", [](QDialog* d) {
             auto* photo = ControlById<QRadioButton>(d, kParticipantPhotoMode);
@@ -95,7 +95,7 @@ private slots:
             QVERIFY(!photo->isChecked());
             QVERIFY(ControlById<QRadioButton>(d, kParticipantTextMode)->isChecked());
             QVERIFY(ControlById<QPushButton>(d, kParticipantMidEventAddButton)->isHidden());  // no event: no mid-event add
-            ControlById<QRadioButton>(d, kParticipantTextMode)->click();  // the mode it is in: still refused with a list
+            ControlById<QRadioButton>(d, kParticipantTextMode)->click();  // the mode it is in: no change, nothing to refuse
             QVERIFY(ControlById<QRadioButton>(d, kParticipantTextMode)->isChecked());
             Press(d, kParticipantReimportButton);  // reimport with a list: only a message
         });
