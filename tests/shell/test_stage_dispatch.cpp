@@ -212,6 +212,11 @@ private slots:
         QVERIFY2(framesAtSave >= 1, "nothing was painted before the save");
         for (qsizetype i = 0; i < framesAtSave; ++i) QVERIFY2(watch.frames[i] == final, "other names were shown");
         QVERIFY(atSave == final);
+        if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            rolled.save(dir + QStringLiteral("/stop_0_last_rolled_frame.png"));
+            atSave.save(dir + QStringLiteral("/stop_1_first_frame_after_key.png"));
+        }
         // The stop redraws only what changed: a whole new composition is the same picture.
         StageMainScreen().RebuildAll(App());
         QVERIFY(Composed() == final);
