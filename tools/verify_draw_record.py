@@ -138,8 +138,11 @@ def read_pairs(entry, i, key):
     return [(field(x, i, "award", str), field(x, i, "text", str)) for x in items]
 
 
-def verify_record(data, pin=""):
-    """Returns (state, ended, fingerprint, pinned state or None, pin found)."""
+def verify_record(data, pin="", after_entry=None):
+    """Returns (state, ended, fingerprint, pinned state or None, pin found, entries).
+
+    after_entry(i, state), when given, is called after each entry with the state it leaves.
+    """
     if not data:
         raise Failure("format", None, "the record is empty")
     lines = data.split(b"\n")
@@ -287,6 +290,8 @@ def verify_record(data, pin=""):
             raise Failure("format", i, 'unknown entry type "%s"' % kind)
         if pin and fingerprints[i] == pin:
             pinned = state.copy()
+        if after_entry:
+            after_entry(i, state)
     return state, seed is not None, fingerprints[-1], pinned, pin in fingerprints, n
 
 
@@ -462,6 +467,34 @@ def compare_nodes(what, other, theirs, ours, same):
     return ""
 
 
+def compare_core(state, core):
+    """The first difference between the replayed state and a core data file's running event ("" when none)."""
+    _, winners, abandoned, pool = core
+    p = (compare_nodes("winners", "core data file", winners, non_empty(state.winners), lambda a, b: a == b)
+         or compare_nodes("abandoned", "core data file", abandoned, non_empty(state.abandoned), lambda a, b: a == b))
+    if p:
+        return p
+    # Walked in place rather than built: this runs after every entry when a copy from during the event is looked for.
+    pooled = len(state.list) - sum(1 for t in state.out if t in state.in_list)
+    if len(pool) != pooled:
+        return "the pool: the core data file has %d, the record %d" % (len(pool), pooled)
+    place = 0
+    for t in state.list:
+        if t in state.out:
+            continue
+        if pool[place] != t:
+            return 'the pool, place %d: the core data file has "%s", the record "%s"' % (place + 1, pool[place], t)
+        place += 1
+    return ""
+
+
+def matched_point(entry, stops):
+    """Where a copy of the core data file from during the event belongs in the record."""
+    if stops == 0:
+        return "entry %d (before the first stop)" % entry
+    return "entry %d (stop %d)" % (entry, stops)
+
+
 def non_empty(nodes):
     return [(a, list(t)) for a, t in (nodes.items() if isinstance(nodes, dict) else nodes) if t]
 
@@ -503,46 +536,56 @@ def main(argv):
             exported, pin = read_export(export)
         except (OSError, ValueError, KeyError, zipfile.BadZipFile, ET.ParseError) as e:
             return verdict(False, "[export] cannot read %s: %s" % (export, e))
+    # The core data file is read before the replay: a copy kept from during
+    # the event (a backup before its end, say) is looked for at every entry.
+    core_data, core_error, matches = None, None, []
+    if core:
+        try:
+            core_data = read_core(core)
+        except OSError as e:
+            core_error = "[core] cannot read the core data file %s: %s" % (core, e)
+        except Failure as failure:
+            core_error = str(failure)
+    running = None
+    if core_data is not None and core_data[0] >= 0:
+        running = (core_data[0], non_empty(core_data[1]), non_empty(core_data[2]), core_data[3])
+    after_entry = None
+    if running is not None:
+        last = [False]
+
+        def after_entry(i, st):
+            now = compare_core(st, running) == ""
+            if now and not last[0]:
+                matches.append(matched_point(i, st.stops))
+            last[0] = now
     try:
         with open(record, "rb") as f:
             data = f.read()
     except OSError as e:
         return verdict(False, "[format] cannot read %s: %s" % (record, e))
     try:
-        state, ended, head, pinned, pin_found, entries = verify_record(data, pin)
+        state, ended, head, pinned, pin_found, entries = verify_record(data, pin, after_entry)
     except Failure as failure:
         return verdict(False, str(failure))
     sys.stdout.write("record: %s\nentries: %d, stops: %d, fingerprint: %s\n" % (record, entries, state.stops, head))
 
     if core:
-        try:
-            current, winners, abandoned, pool = read_core(core)
-        except OSError as e:
-            return verdict(False, "[core] cannot read the core data file %s: %s" % (core, e))
-        except Failure as failure:
-            return verdict(False, str(failure))
-        if current < 0:
+        if core_error:
+            return verdict(False, core_error)
+        if running is None:
             if not ended:
                 return verdict(False, "[core] the core data file holds no running event, "
                                       "but the record's event has not ended")
             sys.stdout.write("core data file: the event has ended there, no winners left to compare\n")
+        elif ended:
+            # A copy from before the end: it must be the record's state after some entry.
+            if not matches:
+                return verdict(False, "[core] the core data file holds a running event that matches no point of "
+                                      "the record; against the record's end: " + compare_core(state, running))
+            sys.stdout.write("core data file: a copy from during the event; its winners, the abandoned and the "
+                             "pool are the record's after %s\n" % ", and again after ".join(matches))
         else:
-            if ended:
-                return verdict(False, "[core] the record's event has ended, "
-                                      "but the core data file still holds a running event")
-            p = (compare_nodes("winners", "core data file", non_empty(winners), non_empty(state.winners),
-                               lambda a, b: a == b)
-                 or compare_nodes("abandoned", "core data file", non_empty(abandoned), non_empty(state.abandoned),
-                                  lambda a, b: a == b))
-            if not p:
-                mine = state.pool()
-                if len(pool) != len(mine):
-                    p = "the pool: the core data file has %d, the record %d" % (len(pool), len(mine))
-                else:
-                    for k, (a, b) in enumerate(zip(pool, mine)):
-                        if a != b:
-                            p = 'the pool, place %d: the core data file has "%s", the record "%s"' % (k + 1, a, b)
-                            break
+            p = compare_core(state, running)
             if p:
                 return verdict(False, "[core] " + p)
             sys.stdout.write("core data file: the winners, the abandoned and the pool agree with the record\n")

@@ -17,6 +17,9 @@ inline const QString kWhiteListEmpty =
 inline const QString kEndConfirm1 = QStringLiteral(
     "结束抽奖活动，将清空本次全部抽奖结果！\n\n如需保留结果，请先导出或打印。\n\n确定结束抽奖活动？");
 inline const QString kEndConfirm2 = QStringLiteral("再次确认：\n\n结束抽奖活动，清空全部抽奖结果？");
+// After a stop's failed save, under the error: the winners the stage showed a moment ago.
+inline const QString kBatchNotCounted =
+    QStringLiteral("\n\n刚才屏幕上显示的这一批没有保存，不算中奖。\n请解决上面的问题后重新抽取。");
 inline const QString kClearListsFailed = QStringLiteral(
     "各奖项的白名单、黑名单、提高几率名单已清空，\n但保存失败，重新运行软件后会恢复。");
 

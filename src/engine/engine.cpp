@@ -17,6 +17,7 @@
 #include "model/random.h"
 #include "platform/drives.h"
 #include "engine/record_log.h"
+#include "model/record_settings.h"
 
 using namespace draw_texts;
 
@@ -97,6 +98,12 @@ void RepaintRollArea() {
     Present();
 }
 
+// The stop's frame: on screen before it returns.
+void ShowStopNow() {
+    if (Stage().showStopNow) Stage().showStopNow();
+    else RepaintRollArea();
+}
+
 // What a stop changed in the draw state, so that a stop whose save fails is
 // taken back exactly without a copy of the whole state (the pool and the
 // candidates alone are 69 MB at 80,000 participants). The candidates are left
@@ -111,9 +118,10 @@ struct StopUndo {
     uint32_t canvasHeightRecorded = 0;
 };
 
-// The batch wins: it joins the award's winners and leaves the pool; the
-// first stop of the first award records the window mode and canvas size.
-StopUndo RecordStop(const Application& app, DrawState& draw) {
+// The batch wins: it joins the award's winners (cheap, and all the stage
+// needs to show the stop); the first stop of the first award records the
+// window mode and canvas size.
+StopUndo AddBatchToWinners(const Application& app, DrawState& draw) {
     StopUndo undo;
     undo.windowModeRecorded = draw.windowModeRecorded;
     undo.canvasWidthRecorded = draw.canvasWidthRecorded;
@@ -146,10 +154,15 @@ StopUndo RecordStop(const Application& app, DrawState& draw) {
     if (winners.capacity() < winners.size() + std::size_t(count))
         winners.reserve(std::max(quota, winners.size() + std::size_t(count)));
     winners.insert(winners.end(), draw.batch.begin(), draw.batch.begin() + count);
+    return undo;
+}
 
+// The batch leaves the pool: a pass over the whole pool, so it runs after
+// the winners are on screen.
+void RemoveBatchFromPool(DrawState& draw, StopUndo& undo) {
+    const int count = std::clamp(draw.batchCount, 0, kMaxBatch);
     undo.leftPool.reserve(std::size_t(count));
     RemoveWinnersFromPool(draw.pool, draw.batch.data(), count, &undo.leftPool);
-    return undo;
 }
 
 void UndoStop(DrawState& draw, const StopUndo& undo) {
@@ -450,30 +463,36 @@ void StopAndDraw() {
     app.rollLocked = 1;
     StopRollTimers();
     // With a record the winners come from its seed, this stop's number and
-    // the pool; the names that rolled were only for show.
-    std::optional<std::array<ParticipantEntry, kMaxBatch>> rolled;
-    if (RecordActive()) rolled = draw.batch;
+    // the pool; the names that rolled were only for show. The audience sees
+    // the winners in the first frame after the key: they are painted now,
+    // before anything touches the disk, and taken back if the save fails.
+    const std::array<ParticipantEntry, kMaxBatch> rolled = draw.batch;  // for a failed save
     DeriveStopBatch(draw, draw.batchCount);
-    if (draw.batchCount > 0) RecordStopEntry(draw, AwardName(draw.currentAward));  // the pool before the stop
-    const StopUndo undo = RecordStop(app, draw);
+    StopUndo undo = AddBatchToWinners(app, draw);
+    ShowStopNow();
     if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
     PauseChannel(Channel::Roll, false);
 
+    StopEntry entry;
+    if (draw.batchCount > 0) entry = PrepareStopEntry(draw, AwardName(draw.currentAward));  // the pool before the stop
+    RemoveBatchFromPool(draw, undo);
+    RecordStopEntry(entry);  // on the disk before the save, so a save that never ends leaves a trace
     QString errorText;
     const bool saved =
         SaveCoreData(Owner(), app.listSettings, app.participants, app.awards, draw, kSaveStop, &errorText);
     RecordOutcome(saved);
     if (saved) {
         DropBatchFromCandidates(draw);
-        RepaintRollArea();
+        // The corner fingerprint names the stop's entry, written after the winners were shown.
+        if (ShowRecordFingerprint()) RepaintRollArea();
         return;
     }
     // Nothing reached the disk: nobody of this batch has won.
     UndoStop(draw, undo);
-    if (rolled) draw.batch = *rolled;
+    draw.batch = rolled;
     draw.batchCount = 0;
-    RepaintRollArea();
-    ShowSaveError(errorText);
+    ShowStopNow();
+    ShowSaveError(errorText + kBatchNotCounted);
 }
 
 void CancelRoll() {

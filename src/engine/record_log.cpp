@@ -25,6 +25,7 @@ struct Session {
     bool pending = false;    // the last entry waits for its save's outcome
     bool pendingIsStop = false;
     bool failureShown = false;
+    bool stopCancelledAtResume = false;  // a stop shown before a crash, never saved
 };
 
 Session& S() {
@@ -154,6 +155,8 @@ void ResetRecordSession() {
 
 QString RecordPath() { return Live() ? S().path : QString(); }
 
+bool ResumeCancelledAStop() { return S().stopCancelledAtResume; }
+
 QString RecordFingerprint() { return Live() && !S().lastHash.isEmpty() ? Fingerprint(S().lastHash) : QString(); }
 
 void RecordEventStart() {
@@ -195,17 +198,24 @@ bool DeriveStopBatch(DrawState& draw, int count) {
     return true;
 }
 
-void RecordStopEntry(const DrawState& draw, const QString& awardName) {
-    if (!Live()) return;
+StopEntry PrepareStopEntry(const DrawState& draw, const QString& awardName) {
+    if (!Live()) return {};
     QJsonArray batch;
     for (int i = 0; i < std::clamp(draw.batchCount, 0, kMaxBatch); ++i) batch.append(EntryText(draw.batch[std::size_t(i)]));
-    AppendPending(QStringLiteral("stop"),
-                  QJsonObject{{QStringLiteral("stop"), qint64(S().stops) + 1},
-                              {QStringLiteral("award"), awardName},
-                              {QStringLiteral("pool_size"), qint64(draw.pool.size())},
-                              {QStringLiteral("pool_digest"), Hex(DigestOf(draw.pool))},
-                              {QStringLiteral("batch"), batch}},
-                  true);
+    return {QJsonObject{{QStringLiteral("stop"), qint64(S().stops) + 1},
+                        {QStringLiteral("award"), awardName},
+                        {QStringLiteral("pool_size"), qint64(draw.pool.size())},
+                        {QStringLiteral("pool_digest"), Hex(DigestOf(draw.pool))},
+                        {QStringLiteral("batch"), batch}}};
+}
+
+void RecordStopEntry(const StopEntry& entry) {
+    if (!Live() || entry.fields.isEmpty()) return;
+    AppendPending(QStringLiteral("stop"), entry.fields, true);
+}
+
+void RecordStopEntry(const DrawState& draw, const QString& awardName) {
+    RecordStopEntry(PrepareStopEntry(draw, awardName));
 }
 
 void RecordTakeBacks(const DrawState& before, const DrawState& after) {
@@ -324,6 +334,7 @@ QString ResumeRecord(const std::vector<Award>&, const EntryList&, const DrawStat
         // The program stopped between the entry and its save: the data never
         // saw it, so the record cancels it.
         s.stops = v.beforeLast.stops;
+        s.stopCancelledAtResume = QJsonDocument::fromJson(lines.back()).object().value(u"type").toString() == u"stop";
         S() = s;
         Append(QStringLiteral("void"), QJsonObject{{QStringLiteral("reason"), QStringLiteral("not saved before a restart")}});
     } else {

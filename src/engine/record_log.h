@@ -4,6 +4,7 @@
 // written is reported once and the event goes on.
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <cstddef>
@@ -28,7 +29,15 @@ bool DeriveStopBatch(DrawState& draw, int count);
 // A roll starts: the pool's digest is worked out now rather than at the stop.
 void PrepareStopDigest(const EntryList& pool);
 
-// Appends the stop of draw.batch for the current award; its outcome follows.
+// The stop of draw.batch for the current award. Its entry describes the pool
+// before the stop, so it is put together while that pool is at hand, and
+// written once the winners are on screen; its outcome follows.
+struct StopEntry {
+    QJsonObject fields;  // empty without a record
+};
+StopEntry PrepareStopEntry(const DrawState& draw, const QString& awardName);
+void RecordStopEntry(const StopEntry& entry);
+// Both at once.
 void RecordStopEntry(const DrawState& draw, const QString& awardName);
 // Withdrawals and abandonments that turn `before` into `after`.
 void RecordTakeBacks(const DrawState& before, const DrawState& after);
@@ -49,6 +58,9 @@ void RecordEventEnd();
 // whose save never happened, notes the restart. Returns a message for the
 // operator when something is wrong (empty when all is well).
 QString ResumeRecord(const std::vector<Award>& awards, const EntryList& participants, const DrawState& draw);
+// Whether that resume cancelled a stop: its winners were on the stage when
+// the program ended, but never reached the disk, so they have not won.
+bool ResumeCancelledAStop();
 // Start-up without a running event: a seed file left behind (the program
 // stopped between the end's save and its record entry, or an event started
 // but never stopped once) is revealed in its record and removed.

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "files/envelope.h"
 #include "files/xlsx_reader.h"
 #include "model/core_file.h"
@@ -152,6 +154,13 @@ QString CompareNodes(const QString& what, const QString& other, const AwardTexts
 }
 
 bool Exact(const QString& a, const QString& b) { return a == b; }
+
+// "entry 12 (stop 5)": where a copy of the core data file from during the
+// event belongs in the record.
+QString MatchedPoint(int entry, uint32_t stops) {
+    return stops == 0 ? QStringLiteral("entry %1 (before the first stop)").arg(entry)
+                      : QStringLiteral("entry %1 (stop %2)").arg(entry).arg(stops);
+}
 
 }  // namespace
 
@@ -378,6 +387,7 @@ RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn,
         }
         if (!options.pinFingerprint.isEmpty() && fingerprints[std::size_t(i)] == options.pinFingerprint)
             v.pinned = state;
+        if (options.afterEntry) options.afterEntry(i, state);
     }
     v.lastEntryUndoable = Cancellable(types.back());
     v.ok = true;
@@ -396,23 +406,42 @@ RecordVerdict VerifyRecordFile(const QString& path, const VerifyOptions& options
     return VerifyRecordLines(lines, torn, options);
 }
 
-QString CompareWithDraw(const ReplayState& state, const DrawState& draw) {
-    if (QString p = CompareNodes(QStringLiteral("winners"), QStringLiteral("core data file"), FromDraw(draw.winners),
+DrawTexts TextsOfDraw(const DrawState& draw) {
+    DrawTexts texts;
+    texts.winners = FromDraw(draw.winners);
+    texts.abandoned = FromDraw(draw.abandoned);
+    texts.pool.reserve(qsizetype(draw.pool.size()));
+    for (const ParticipantEntry& e : draw.pool) texts.pool << EntryText(e);
+    return texts;
+}
+
+QString CompareWithDraw(const ReplayState& state, const DrawTexts& draw) {
+    if (QString p = CompareNodes(QStringLiteral("winners"), QStringLiteral("core data file"), draw.winners,
                                  NonEmpty(state.winners), Exact);
         !p.isEmpty())
         return p;
-    if (QString p = CompareNodes(QStringLiteral("abandoned"), QStringLiteral("core data file"), FromDraw(draw.abandoned),
+    if (QString p = CompareNodes(QStringLiteral("abandoned"), QStringLiteral("core data file"), draw.abandoned,
                                  NonEmpty(state.abandoned), Exact);
         !p.isEmpty())
         return p;
-    const QStringList pool = state.Pool();
-    if (qsizetype(draw.pool.size()) != pool.size())
-        return QStringLiteral("the pool: the core data file has %1, the record %2").arg(draw.pool.size()).arg(pool.size());
-    for (qsizetype i = 0; i < pool.size(); ++i)
-        if (EntryText(draw.pool[std::size_t(i)]) != pool[i])
+    // Walked in place rather than built: this runs after every entry when a
+    // copy from during the event is looked for.
+    const qsizetype pooled = qsizetype(std::count(state.out.begin(), state.out.end(), 0));
+    if (draw.pool.size() != pooled)
+        return QStringLiteral("the pool: the core data file has %1, the record %2").arg(draw.pool.size()).arg(pooled);
+    qsizetype place = 0;
+    for (qsizetype i = 0; i < state.list.size(); ++i) {
+        if (state.out[std::size_t(i)]) continue;
+        if (draw.pool[place] != state.list[i])
             return QStringLiteral("the pool, place %1: the core data file has %2, the record %3")
-                .arg(i + 1).arg(Quote(EntryText(draw.pool[std::size_t(i)])), Quote(pool[i]));
+                .arg(place + 1).arg(Quote(draw.pool[place]), Quote(state.list[i]));
+        ++place;
+    }
     return {};
+}
+
+QString CompareWithDraw(const ReplayState& state, const DrawState& draw) {
+    return CompareWithDraw(state, TextsOfDraw(draw));
 }
 
 ExportedWinners ReadResultsExport(const QString& path) {
@@ -504,6 +533,27 @@ int RunVerifyCommand(const QStringList& arguments, QString& out) {
     }
     VerifyOptions options;
     options.pinFingerprint = exported.fingerprint;
+    // The core data file is read before the replay: a copy kept from during
+    // the event (a backup before its end, say) is looked for at every entry.
+    CoreData data;
+    bool coreLoaded = false;
+    std::optional<DrawTexts> running;
+    QStringList matches;  // the entries whose state the copy is, where each such stretch begins
+    if (!corePath.isEmpty()) {
+        int err = 0;
+        coreLoaded = ReadEnvelopeFile(
+                         corePath, EnvelopeVariant::A, CoreFileMaxBytes(),
+                         [&](PayloadReader& in) { return ReadCorePayload(in, data); }, &err,
+                         nullptr) == EnvelopeRead::Loaded;
+        if (coreLoaded && data.draw.currentAward >= 0) {
+            running = TextsOfDraw(data.draw);
+            options.afterEntry = [&, same = false](int entry, const ReplayState& state) mutable {
+                const bool now = CompareWithDraw(state, *running).isEmpty();
+                if (now && !same) matches << MatchedPoint(entry, state.stops);
+                same = now;
+            };
+        }
+    }
     const RecordVerdict v = VerifyRecordFile(recordPath, options);
     out += QStringLiteral("record: %1\nentries: %2, stops: %3, fingerprint: %4\n")
                .arg(recordPath)
@@ -513,23 +563,24 @@ int RunVerifyCommand(const QStringList& arguments, QString& out) {
     if (!v.ok) return verdict(false, v.problem);
 
     if (!corePath.isEmpty()) {
-        CoreData data;
-        int err = 0;
-        const EnvelopeRead r = ReadEnvelopeFile(
-            corePath, EnvelopeVariant::A, CoreFileMaxBytes(),
-            [&](PayloadReader& in) { return ReadCorePayload(in, data); }, &err, nullptr);
-        if (r != EnvelopeRead::Loaded)
+        if (!coreLoaded)
             return verdict(false, QStringLiteral("[core] cannot read the core data file %1").arg(corePath));
-        if (data.draw.currentAward < 0) {
+        if (!running) {
             if (!v.ended)
                 return verdict(false, QStringLiteral("[core] the core data file holds no running event, "
                                                      "but the record's event has not ended"));
             out += QStringLiteral("core data file: the event has ended there, no winners left to compare\n");
+        } else if (v.ended) {
+            // A copy from before the end: it must be the record's state after some entry.
+            if (matches.isEmpty())
+                return verdict(false, QStringLiteral("[core] the core data file holds a running event that matches no "
+                                                     "point of the record; against the record's end: %1")
+                                          .arg(CompareWithDraw(v.state, *running)));
+            out += QStringLiteral("core data file: a copy from during the event; its winners, the abandoned and the "
+                                  "pool are the record's after %1\n")
+                       .arg(matches.join(QStringLiteral(", and again after ")));
         } else {
-            if (v.ended)
-                return verdict(false, QStringLiteral("[core] the record's event has ended, "
-                                                     "but the core data file still holds a running event"));
-            const QString p = CompareWithDraw(v.state, data.draw);
+            const QString p = CompareWithDraw(v.state, *running);
             if (!p.isEmpty()) return verdict(false, QStringLiteral("[core] ") + p);
             out += QStringLiteral("core data file: the winners, the abandoned and the pool agree with the record\n");
         }

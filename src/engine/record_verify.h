@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,13 +62,26 @@ struct VerifyOptions {
     const RecordSeed* seed = nullptr;  // recompute batches before the reveal (the program itself)
     QString pinFingerprint;            // keep the state at this chain head
     bool keepBeforeLast = false;
+    // Called after each entry with the state it leaves (a voided entry leaves
+    // the one before it).
+    std::function<void(int entry, const ReplayState& state)> afterEntry;
 };
 
 RecordVerdict VerifyRecordLines(const std::vector<QByteArray>& lines, bool torn, const VerifyOptions& options = {});
 RecordVerdict VerifyRecordFile(const QString& path, const VerifyOptions& options = {});
 
+// The results of a core data file's draw state as texts, read once so that
+// the record's state after every entry can be held against them.
+struct DrawTexts {
+    AwardTexts winners;    // non-empty nodes
+    AwardTexts abandoned;  // non-empty nodes
+    QStringList pool;
+};
+DrawTexts TextsOfDraw(const DrawState& draw);
+
 // The first difference between the record's state and the draw state of the
 // core data file; empty when they agree.
+QString CompareWithDraw(const ReplayState& state, const DrawTexts& draw);
 QString CompareWithDraw(const ReplayState& state, const DrawState& draw);
 
 // Winners per award read from a results export (全部奖项.txt or .xlsx), and

@@ -12,6 +12,9 @@ struct StageHooks {
     std::function<void()> rebuildStatic;      // areas that change between rolls
     std::function<void()> rebuildDynamic;     // the rolling / results area
     std::function<void()> present;            // compose the layers on screen
+    // A stop (or its undo) changed the progress, the button and the rolling
+    // area: those are redrawn and on screen before it returns.
+    std::function<void()> showStopNow;
     std::function<void()> discardRollLayout;  // the next batch computes its layout anew
     std::function<void(int id, int periodMs)> startTimer;  // (re)starts a stage timer
     std::function<void(int id)> killTimer;

@@ -50,7 +50,7 @@ SecondScreenHelpDialog::SecondScreenHelpDialog(QWidget* parent, bool withNoMoreP
         noMore_ = new QCheckBox(kNoMorePopup, this);
         noMore_->setObjectName(QStringLiteral("noMorePopup"));
         // A tick hides the help for good: ask before keeping it.
-        connect(noMore_, &QCheckBox::clicked, this, [this](bool on) {
+        connect(noMore_, &QCheckBox::toggled, this, [this](bool on) {
             if (on && ShowMessage(this, kConfirmNoMorePopup, App().title, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
                 noMore_->setChecked(false);
         });

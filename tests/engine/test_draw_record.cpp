@@ -2,9 +2,11 @@
 // abandonment, participants added, a restart, an entry whose save never
 // happened) verifies; every single changed byte, a removed or moved entry,
 // and swapped winners in the core data file or the export fail with the right
-// reason; the program's checker and tools/verify_draw_record.py agree on
-// every case; the seed shows nowhere before the end; the batches drawn from
-// the seed are uniform and a biased generator is caught.
+// reason; a copy of the core data file from during the event verifies with
+// the finished record at the entry it belongs after; the program's checker
+// and tools/verify_draw_record.py agree on every case, a word the bounded
+// draw throws away included; the seed shows nowhere before the end; the
+// batches drawn from the seed are uniform and a biased generator is caught.
 #include <QtTest>
 
 #include <QProcess>
@@ -62,15 +64,25 @@ QString Reason(const QString& output) {
     return m.hasMatch() ? m.captured(0) : QStringLiteral("no verdict in: ") + output;
 }
 
+// What a checker says about the core data file and the export, line by line.
+QString Details(const QString& output) {
+    QStringList lines;
+    for (const QString& line : output.split(u'\n'))
+        if (line.startsWith(QStringLiteral("core data file: ")) || line.startsWith(QStringLiteral("export: ")))
+            lines << line;
+    return lines.join(u'\n');
+}
+
 struct Outcome {
     int code = -1;
     QString reason;
+    QString details;
 };
 
 Outcome Program(const QStringList& arguments) {
     QString out;
     const int code = RunVerifyCommand(arguments, out);
-    return {code, Reason(out)};
+    return {code, Reason(out), Details(out)};
 }
 
 Outcome Python(const QStringList& arguments) {
@@ -78,18 +90,42 @@ Outcome Python(const QStringList& arguments) {
     p.start(QStringLiteral("python3"),
             QStringList{qEnvironmentVariable("LOTIX_SOURCE_DIR") + QStringLiteral("/tools/verify_draw_record.py")} +
                 arguments);
-    if (!p.waitForFinished(60000)) return {-2, QStringLiteral("python did not finish")};
-    return {p.exitCode(), Reason(QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError()))};
+    if (!p.waitForFinished(60000)) return {-2, QStringLiteral("python did not finish"), {}};
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    return {p.exitCode(), Reason(out), Details(out)};
 }
 
-// Both checkers on the same files: the same exit code and the same reason.
+// Both checkers on the same files: the same exit code, the same reason and
+// the same word on the core data file and the export.
 Outcome Both(const QStringList& arguments) {
     const Outcome program = Program(arguments);
     const Outcome python = Python(arguments);
-    if (program.code != python.code || program.reason != python.reason)
-        return {-3, QStringLiteral("the checkers disagree: program %1 \"%2\", python %3 \"%4\"")
-                        .arg(program.code).arg(program.reason).arg(python.code).arg(python.reason)};
+    if (program.code != python.code || program.reason != python.reason || program.details != python.details)
+        return {-3,
+                QStringLiteral("the checkers disagree: program %1 \"%2\" \"%3\", python %4 \"%5\" \"%6\"")
+                    .arg(program.code)
+                    .arg(program.reason, program.details)
+                    .arg(python.code)
+                    .arg(python.reason, python.details),
+                {}};
     return program;
+}
+
+// The line both checkers print for a copy of the core data file that
+// belongs after the given entries (entry, stops that count by then).
+QString CopyMatches(const QList<QPair<int, int>>& points) {
+    QStringList at;
+    for (const auto& [entry, stops] : points)
+        at << (stops == 0 ? QStringLiteral("entry %1 (before the first stop)").arg(entry)
+                          : QStringLiteral("entry %1 (stop %2)").arg(entry).arg(stops));
+    return QStringLiteral("core data file: a copy from during the event; its winners, the abandoned and the pool are "
+                          "the record's after ") +
+           at.join(QStringLiteral(", and again after "));
+}
+
+// The record's last entry so far, counted from 0.
+int LastEntry(const QString& record) {
+    return int(ReadAll(record).count('\n')) - 1;
 }
 
 void Rewrite(const QString& corePath, const std::function<void(CoreData&)>& change) {
@@ -107,11 +143,20 @@ void Rewrite(const QString& corePath, const std::function<void(CoreData&)>& chan
              0);
 }
 
+// A copy of the core data file taken during the event, and where it
+// belongs in the record.
+struct CoreCopy {
+    QString path;
+    int entry = 0;  // the record's entry that brought the draw to this state
+    int stops = 0;  // stops that count by then
+};
+
 // The files one whole event leaves, and copies taken along the way.
 struct EventFiles {
     QString record;      // the finished record
     QString openRecord;  // the record as it was when the core copy was taken
     QString core;        // the core data file mid-event
+    QList<CoreCopy> coreCopies;  // more of it, taken at several points
     QString exportText;  // the all-awards export mid-event, with its fingerprint
     QString exportBook;  // the same as a workbook
     QString exportFingerprint;  // the record's fingerprint when they were written
@@ -179,6 +224,11 @@ class TestDrawRecord : public QObject {
         const QString record = RecordPath();
         if (record.isEmpty()) return files;
         files.seed = SeedNumber(seeds_);
+        // Copies of the core data file an operator might keep: each belongs
+        // right after the entry last written.
+        auto keepCopy = [&](const QString& name, int stops) {
+            files.coreCopies << CoreCopy{Copy(app.paths.coreFile, name), LastEntry(record), stops};
+        };
         RollAndStop(2);  // 一等奖 2
         // A stop whose save fails does not count: its entry is cancelled.
         SetSaveStepHook([](SaveStep step) {
@@ -190,12 +240,14 @@ class TestDrawRecord : public QObject {
         const QStringList first = WinnersOf(app.draw, kFirst);
         TakeBack(TakeBackKind::Withdraw, kFirst, first[1]);
         TakeBack(TakeBackKind::Abandon, kFirst, first[2]);
+        keepCopy(QStringLiteral("core-takeback.lx8"), 2);
         RollOrNext();  // back to 一等奖: two places free
         // Added while the roll runs: the stop's pool holds them.
         AddParticipants({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙")});
         RollAndStop(1);
         RollOrNext();  // 一等奖 is complete again: on to 二等奖
         RollAndStop(0);
+        keepCopy(QStringLiteral("core-stop4.lx8"), 4);
         Restart();
         // Exported mid-event: the files pin the record down to this entry, so
         // they verify against the finished record although more winners follow.
@@ -223,6 +275,7 @@ class TestDrawRecord : public QObject {
         RollAndStop(0);  // 二等奖 3 + 2
         files.openRecord = Copy(record, QStringLiteral("open.jsonl"));
         files.core = Copy(app.paths.coreFile, QStringLiteral("core.lx8"));
+        files.coreCopies << CoreCopy{files.core, LastEntry(record), 5};
 
         for (const QString& path : QDir(app.paths.core).entryList(QDir::Files))
             if (!path.startsWith(QStringLiteral("抽奖种子")))
@@ -236,12 +289,10 @@ class TestDrawRecord : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(copies_.isValid());
-        SetRecordSeedSource([this] { return SeedNumber(++seeds_); });
-    }
+    void initTestCase() { QVERIFY(copies_.isValid()); }
     void cleanupTestCase() { SetRecordSeedSource(nullptr); }
     void init() {
+        SetRecordSeedSource([this] { return SeedNumber(++seeds_); });
         program_ = std::make_unique<TempProgram>();
         App().rng = std::make_unique<std::mt19937>(20261214u);
         clock_ = std::make_unique<FakeClock>();
@@ -435,6 +486,118 @@ private slots:
         QCOMPARE(outcome.code, 1);
         QVERIFY2(outcome.reason.startsWith(QStringLiteral("NOT VERIFIED: ") + reason), qPrintable(outcome.reason));
         QFile::remove(tampered);
+    }
+
+    // A copy of the core data file kept from during the event verifies with
+    // the finished record, and both checkers name the entry it belongs after;
+    // a copy whose results were changed belongs nowhere and fails.
+    void midEventCopyMatchesItsPoint() {
+        const EventFiles files = WholeEvent();
+        QVERIFY(!files.record.isEmpty());
+        QCOMPARE(files.coreCopies.size(), 3);
+        for (const CoreCopy& copy : files.coreCopies) {
+            QVERIFY(!copy.path.isEmpty());
+            const Outcome outcome = Both({files.record, QStringLiteral("--core"), copy.path});
+            QVERIFY2(outcome.code == 0, qPrintable(outcome.reason + u' ' + copy.path));
+            QCOMPARE(outcome.details, CopyMatches({{copy.entry, copy.stops}}));
+        }
+        const std::function<void(CoreData&)> changes[] = {
+            [](CoreData& data) { std::swap(data.draw.winners[0].entries[0], data.draw.winners[1].entries[0]); },
+            // Someone still in the pool takes a winner's place, and the winner hers.
+            [](CoreData& data) { std::swap(data.draw.winners[1].entries[0], data.draw.pool[3]); },
+        };
+        const QString tampered = copies_.filePath(QStringLiteral("tampered-copy"));
+        for (const auto& change : changes) {
+            QFile::remove(tampered);
+            QVERIFY(QFile::copy(files.core, tampered));
+            Rewrite(tampered, change);
+            const Outcome outcome = Both({files.record, QStringLiteral("--core"), tampered});
+            QCOMPARE(outcome.code, 1);
+            QVERIFY2(outcome.reason == QStringLiteral("NOT VERIFIED: [core]"), qPrintable(outcome.reason));
+        }
+    }
+
+    // A withdrawal that undoes the first stop brings the draw back to where
+    // it started: a copy of that state is named at both points.
+    void copyOfAStateReachedTwiceNamesBoth() {
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        messages.setDefaultAnswer(IDYES);
+        Fill(10, {{kFirst, 3, 1}});
+        StartEvent();
+        const QString record = RecordPath();
+        QVERIFY(!record.isEmpty());
+        RollAndStop();
+        TakeBack(TakeBackKind::Withdraw, kFirst, WinnersOf(App().draw, kFirst).value(0));
+        const int withdrawal = LastEntry(record);
+        const QString copy = Copy(App().paths.coreFile, QStringLiteral("core-withdrawn.lx8"));
+        QVERIFY(!copy.isEmpty());
+        RollAndStop();
+        EndEvent();
+        const Outcome outcome = Both({record, QStringLiteral("--core"), copy});
+        QVERIFY2(outcome.code == 0, qPrintable(outcome.reason));
+        QCOMPARE(outcome.details, CopyMatches({{0, 0}, {withdrawal, 1}}));
+    }
+
+    // Bounds near 2^32, where many words are thrown away: the program's
+    // bounded integers are the python checker's, word for word.
+    void belowAgreesWithThePythonChecker_data() {
+        QTest::addColumn<quint32>("bound");
+        QTest::addColumn<bool>("throwsWordsAway");
+        QTest::newRow("2^31 + 1: about every other word goes") << quint32(0x80000001u) << true;
+        QTest::newRow("3 * 2^30 + 1: about one word in four goes") << quint32(0xC0000001u) << true;
+        QTest::newRow("2^31: a power of two keeps every word") << quint32(0x80000000u) << false;
+    }
+    void belowAgreesWithThePythonChecker() {
+        QFETCH(quint32, bound);
+        QFETCH(bool, throwsWordsAway);
+        constexpr int kDraws = 64;
+        constexpr uint32_t kStop = 3;
+        const RecordSeed seed = SeedNumber(9);
+        StopStream stream(seed, kStop);
+        QStringList drawn;
+        for (int i = 0; i < kDraws; ++i) drawn << QString::number(stream.Below(bound));
+        // The row reaches the path it is meant for.
+        const uint64_t limit = (uint64_t(1) << 32) - (uint64_t(1) << 32) % bound;
+        StopStream words(seed, kStop);
+        int kept = 0, thrown = 0;
+        while (kept < kDraws) ++(words.NextWord() < limit ? kept : thrown);
+        QCOMPARE(thrown > 0, throwsWordsAway);
+
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys; sys.dont_write_bytecode = True; sys.path.insert(0, sys.argv[1])\n"
+                                     "import verify_draw_record as v\n"
+                                     "w = v.stop_words(bytes.fromhex(sys.argv[2]), int(sys.argv[3]))\n"
+                                     "print(' '.join(str(v.below(w, int(sys.argv[4]))) for _ in range(int(sys.argv[5]))))"),
+                      qEnvironmentVariable("LOTIX_SOURCE_DIR") + QStringLiteral("/tools"), SeedHex(seed),
+                      QString::number(kStop), QString::number(bound), QString::number(kDraws)});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(python.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' '), drawn);
+    }
+
+    // A stop whose stream throws its first word away: with this seed (found
+    // by search) the first word of stop 1 lies above the last multiple of
+    // 4,100 below 2^32, which happens about once in a million seeds. The
+    // program draws, and both checkers verify, the same batch.
+    void aThrownAwayWordDrawsAlikeEverywhere() {
+        constexpr int kPeople = 4100;
+        const RecordSeed seed = SeedNumber(31042);
+        const uint64_t limit = (uint64_t(1) << 32) - (uint64_t(1) << 32) % kPeople;
+        QVERIFY2(StopStream(seed, 1).NextWord() >= limit, "the seed no longer makes stop 1 throw a word away");
+        SetRecordSeedSource([seed] { return seed; });
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        messages.setDefaultAnswer(IDYES);
+        Fill(kPeople, {{kFirst, 10, 10}});
+        StartEvent();
+        const QString record = RecordPath();
+        QVERIFY(!record.isEmpty());
+        RollAndStop();
+        QCOMPARE(WinnersOf(App().draw, kFirst).size(), 10);
+        EndEvent();
+        const Outcome outcome = Both({record});
+        QVERIFY2(outcome.code == 0, qPrintable(outcome.reason));
     }
 
     // Any one byte changed anywhere in a finished record fails; on a sample

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,26 @@ void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, b
     QKeyEvent release(QEvent::KeyRelease, key, mods, QString(), autoRepeat);
     QApplication::sendEvent(w, &release);
 }
+
+// What the window shows on its screen now, as the platform holds it (not a
+// fresh rendering of the widget).
+QImage OnScreen(QWidget* w) {
+    return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Composed() { return StageMainScreen().dynamicLayer().convertToFormat(QImage::Format_RGB32); }
+
+// The composed screen at every paint of the window while it is installed.
+struct FrameWatch : QObject {
+    QWidget* window;
+    QList<QImage> frames;
+    explicit FrameWatch(QWidget* w) : window(w) { w->installEventFilter(this); }
+    ~FrameWatch() override { window->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) frames << Composed();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -152,6 +173,96 @@ private slots:
                  StageMainScreen().dynamicLayer().convertToFormat(QImage::Format_RGB32));
         SendKey(w, Qt::Key_Space);
         QVERIFY(!App().rolling);
+    }
+
+    // A stop shows its winners in the first frame after the key, before the
+    // save starts, with the progress already counting them; no other names
+    // come between the last rolled frame and the winners, and the winners on
+    // screen are the ones that reach the file. The slowest roll and a large
+    // list leave no tick to paint them by chance and make the save long.
+    void stopShowsItsWinnersBeforeItsSave() {
+        MessageResponder messages;
+        Fill(20000, {{kFirst, 30, 10}});
+        App().mainScreen.rollingSpeed = 5;
+        QWidget* w = stage_.get();
+        SendKey(w, Qt::Key_Space);
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(App().rolling);
+        QTRY_COMPARE(OnScreen(w), Composed());  // the first rolled names are out
+        const QImage rolled = OnScreen(w);
+
+        FrameWatch watch(w);
+        QImage atSave;
+        qsizetype framesAtSave = -1;
+        SetSaveStepHook([&](SaveStep) {
+            if (framesAtSave < 0) {
+                framesAtSave = watch.frames.size();
+                atSave = OnScreen(w);
+            }
+            return SaveStepOutcome{};
+        });
+        SendKey(w, Qt::Key_Space);
+        SetSaveStepHook(nullptr);
+        QVERIFY(!App().rolling);
+
+        const QStringList shownWinners = BatchTexts();
+        QCOMPARE(shownWinners.size(), 10);
+        QCOMPARE(WinnersOf(ReadDisk().draw, kFirst), shownWinners);
+        const QImage final = Composed();
+        QVERIFY(final != rolled);
+        QVERIFY2(framesAtSave >= 1, "nothing was painted before the save");
+        for (qsizetype i = 0; i < framesAtSave; ++i) QVERIFY2(watch.frames[i] == final, "other names were shown");
+        QVERIFY(atSave == final);
+        if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            rolled.save(dir + QStringLiteral("/stop_0_last_rolled_frame.png"));
+            atSave.save(dir + QStringLiteral("/stop_1_first_frame_after_key.png"));
+        }
+        // The stop redraws only what changed: a whole new composition is the same picture.
+        StageMainScreen().RebuildAll(App());
+        QVERIFY(Composed() == final);
+        // The progress is part of that frame: the same screen with the old count differs.
+        QVERIFY(App().mainScreen.shown[kAreaProgress] != 0);
+        App().draw.winners.clear();
+        StageMainScreen().RebuildStatic(App());
+        StageMainScreen().RebuildDynamic(App());
+        QVERIFY(Composed() != final);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    // A stop whose save fails takes its winners off the stage again, and the
+    // error says that the batch does not count.
+    void failedStopSaveTakesTheWinnersBack() {
+        Fill(2000, {{kFirst, 30, 10}});
+        QWidget* w = stage_.get();
+        SendKey(w, Qt::Key_Space);
+        QTRY_COMPARE(OnScreen(w), Composed());
+        const QImage idle = OnScreen(w);
+        SendKey(w, Qt::Key_Space);
+        QVERIFY(App().rolling);
+        QImage whileSaving, whileError;
+        SetSaveStepHook([&](SaveStep step) {
+            if (step != SaveStep::Rename) return SaveStepOutcome{};
+            whileSaving = OnScreen(w);
+            return SaveStepOutcome{SaveStepOutcome::Fail, 112};
+        });
+        QStringList errorTexts;
+        const MessagePresenter before = SetMessagePresenter([&](const MessageRequest& r) {
+            errorTexts << r.text;
+            whileError = OnScreen(w);
+            return IDOK;
+        });
+        SendKey(w, Qt::Key_Space);
+        SetSaveStepHook(nullptr);
+        SetMessagePresenter(before);
+        QVERIFY(!App().rolling);
+        QVERIFY(whileSaving != idle);  // the winners were out while the save ran
+        QCOMPARE(errorTexts.size(), 1);
+        QVERIFY2(errorTexts[0].contains(QStringLiteral("不算中奖")), qPrintable(errorTexts[0]));
+        QVERIFY2(whileError == idle, "the winners of a failed save were still on screen");
+        QCOMPARE(App().draw.batchCount, 0);
+        QVERIFY(App().draw.winners.empty() || WinnersOf(App().draw, kFirst).isEmpty());
+        QCOMPARE(App().draw.pool.size(), std::size_t(2000));
     }
 
     void escCancelsWithoutRecording() {

@@ -24,6 +24,8 @@
 #include "model/random.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/list_export_ui.h"
+#include "features/lists/list_realign.h"
+#include "model/list_sizing.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_rules.h"
 #include "features/lists/photo_import_ui.h"
@@ -139,8 +141,8 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     photoMode_ = new QRadioButton(QStringLiteral("照片模式"), this);
     photoMode_->setObjectName(QStringLiteral("1690"));
     (settings_.photoMode ? photoMode_ : textMode_)->setChecked(true);
-    connect(textMode_, &QRadioButton::clicked, this, [this] { ModeClicked(false); });
-    connect(photoMode_, &QRadioButton::clicked, this, [this] { ModeClicked(true); });
+    // The pair has one state: photo mode is checked or it is not, whoever checks it.
+    connect(photoMode_, &QRadioButton::toggled, this, &ParticipantDialog::ModeChanged);
 
     auto* side = new QVBoxLayout;
     side->addWidget(textMode_);
@@ -268,10 +270,25 @@ void ParticipantDialog::SetChanged() {
 
 void ParticipantDialog::ShowOverlongIfAny() {
     QStringList lines;
-    if (FindOverlongEntries(settings_, entries_, &lines)) ShowOverlongEntries(this, lines);
+    if (!FindOverlongEntries(settings_, entries_, &lines)) return;
+    const Application& app = App();
+    // During an event the entries' texts are what the draw knows them by.
+    const bool canChange = !app.eventStarted;
+    const bool byOthers = SizesNamesByOthers(settings_);
+    const QString sizes = NameSizeText(PreviewNameSizes(app.mainScreen, app.awards, settings_, entries_));
+    const bool chosen = ShowOverlongEntries(this, lines, sizes, byOthers, canChange);
+    if (!canChange || chosen == byOthers) return;
+    const RealignOutcome outcome = ChooseNameSizing(settings_, entries_, chosen);
+    if (!outcome.ok) {
+        Warn(this, outcome.error);
+        return;
+    }
+    SetChanged();
+    Refill();
 }
 
-void ParticipantDialog::ModeClicked(bool photo) {
+void ParticipantDialog::ModeChanged(bool photo) {
+    if (photo == (settings_.photoMode != 0)) return;  // put back below, or already so
     if (!entries_.empty()) {
         (settings_.photoMode ? photoMode_ : textMode_)->setChecked(true);
         Inform(this, QStringLiteral("请先清空名单，再切换模式。"));
@@ -310,7 +327,7 @@ void ParticipantDialog::GenerateNumbers() {
         Inform(this, QStringLiteral("名单不为空。\n\n如需生成号码、座号，请先清空名单。"));
         return;
     }
-    if (settings_.photoMode) ModeClicked(false);
+    if (settings_.photoMode) textMode_->setChecked(true);
     if (!ShowNumberDialog(this, settings_, entries_) || entries_.empty()) return;
     ListArrived();
     ShowOverlongIfAny();

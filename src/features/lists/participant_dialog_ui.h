@@ -67,7 +67,7 @@ public:
 private:
     void Refill();
     void ListArrived();
-    void ModeClicked(bool photo);
+    void ModeChanged(bool photo);
     void ShowOverlongIfAny();
     void ShowPreview();  // 1464: the selected entry's photo
     void SetChanged();

@@ -133,9 +133,10 @@ public:
             for (const auto& [id, text] : items) {
                 auto* b = new QRadioButton(QString::fromUtf16(text), this);
                 b->setObjectName(QString::number(id));
-                b->setChecked(i == checked);
                 b->setEnabled(photoMode_);
-                group->addButton(b, i++);
+                // Into the group first: checked alone, it would uncheck 中奖名单 and 弃奖名单, its siblings.
+                group->addButton(b, i);
+                b->setChecked(i++ == checked);
                 into->addWidget(b);
             }
         };
@@ -176,7 +177,7 @@ public:
         layout->addLayout(buttons);
 
         connect(winners_, &QRadioButton::toggled, this, &PrintDialog::SyncLists);
-        connect(style_, &QButtonGroup::idClicked, this, &PrintDialog::SyncStyle);
+        connect(style_, &QButtonGroup::idToggled, this, &PrintDialog::SyncStyle);
         connect(setup, &QPushButton::clicked, this, &PrintDialog::PageSetup);
         connect(print, &QPushButton::clicked, this, &PrintDialog::Print);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -180,16 +180,58 @@ void MainScreen::RebuildStatic(const Application& app) {
          s.prizeStyle, s.prizeAlign);
     text(kAreaAwardName, award ? FixedText(award->name) : QString(), kPlaceholderAwardName, s.awardStyle,
          s.awardAlign);
-    QString progress;
-    if (award) {
-        progress = ProgressText(s.progressFormat, CountInList(app.draw.winners, FixedText(award->name)),
-                                award->quota);
-    }
-    text(kAreaProgress, progress, kPlaceholderProgress, s.progressStyle, s.progressAlign);
+    // The progress and the button come last, so a stop can redraw them alone.
+    CopyLayer(static_, underProgress_);
+    DrawProgress(p, app);
     if (ButtonInStatic(app)) DrawButton(p, app);
     staticValid_ = true;
     dynamicValid_ = false;
     dirty_ = QRect(QPoint(0, 0), size_);
+}
+
+void MainScreen::DrawProgress(QPainter& p, const Application& app) {
+    const MainScreenSettings& s = app.mainScreen;
+    if (!Shown(s, kAreaProgress)) return;
+    const bool edit = app.editMode != 0;
+    const Award* award = app.eventStarted ? CurrentAward(app) : nullptr;
+    QString progress;
+    if (award)
+        progress = ProgressText(s.progressFormat, CountInList(app.draw.winners, FixedText(award->name)), award->quota);
+    const QRect area = AreaRect(s, kAreaProgress);
+    if (edit) {
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(area.topLeft(), background_, area & background_.rect());
+        p.restore();
+    }
+    DrawAreaText(p, progress.isEmpty() && edit ? kPlaceholderProgress : progress, s.progressStyle, area,
+                 s.progressAlign);
+    if (edit) DrawEditOutline(p, area, size_);
+}
+
+int MainScreen::Margin() const { return std::max(24, std::min(size_.width(), size_.height()) / 20); }
+
+void MainScreen::RefreshProgress(const Application& app) {
+    if (app.editMode || !staticValid_ || underProgress_.size() != size_) {
+        RebuildStatic(app);
+        return;
+    }
+    const MainScreenSettings& s = app.mainScreen;
+    const int margin = Margin();
+    QRect reach;
+    if (Shown(s, kAreaProgress)) reach |= AreaRect(s, kAreaProgress).adjusted(-margin, -margin, margin, margin);
+    // The button may have been drawn into this layer while the names rolled.
+    if (Shown(s, kAreaButton)) reach |= AreaRect(s, kAreaButton).adjusted(-margin, -margin, margin, margin);
+    reach &= QRect(QPoint(0, 0), size_);
+    dynamicValid_ = false;
+    if (reach.isEmpty()) return;
+    CopyLayerRect(underProgress_, static_, reach);
+    QPainter p(&static_);
+    SetStageRenderHints(p);
+    p.setClipRect(reach);
+    DrawProgress(p, app);
+    if (ButtonInStatic(app)) DrawButton(p, app);
+    dirty_ |= reach;
 }
 
 void MainScreen::RebuildDynamic(const Application& app) {
@@ -201,7 +243,7 @@ void MainScreen::RebuildDynamic(const Application& app) {
     SetStageRenderHints(p);
     // A tick repaints only around the rolling area and the button; what is
     // drawn is kept inside the same margin so nothing is left stale outside it.
-    const int margin = std::max(24, std::min(size_.width(), size_.height()) / 20);
+    const int margin = Margin();
     if (Shown(s, kAreaRolling)) {
         const QRect area = AreaRect(s, kAreaRolling);
         const QRect reach = area.adjusted(-margin, -margin, margin, margin);

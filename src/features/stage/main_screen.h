@@ -63,6 +63,10 @@ public:
     void RebuildBackground(const Application& app);
     void RebuildStatic(const Application& app);
     void RebuildDynamic(const Application& app);
+    // A stop changed only the progress and took the button out of the
+    // static layer: those are redrawn over what lies under them, far cheaper
+    // than the whole layer (falls back to RebuildStatic where it must).
+    void RefreshProgress(const Application& app);
     // All three layers, in order.
     void RebuildAll(const Application& app);
     // Blits the dynamic layer (building missing layers first).
@@ -92,10 +96,13 @@ public:
 private:
     bool ButtonInStatic(const Application& app) const;
     void DrawButton(QPainter& p, const Application& app);
+    void DrawProgress(QPainter& p, const Application& app);
+    int Margin() const;
     void EnsureLayers(const Application& app);
 
     QSize size_;
     QImage background_, static_, dynamic_;
+    QImage underProgress_;  // the static layer without the progress and the button
     bool backgroundValid_ = false, staticValid_ = false, dynamicValid_ = false;
     bool hover_ = false, pressed_ = false, blink_ = false;
     QRect dirty_;

@@ -50,6 +50,17 @@ void InstallStageRenderer(QWidget& window) {
         else if (!dirty.isEmpty())
             w->update(ToWindow(*w, dirty));
     };
+    // A stop: painted and flushed here, so the frame is out before the save.
+    hooks.showStopNow = [w, &screen] {
+        if (!HasApp()) return;
+        if (PlayScreenOnShow()) {
+            w->repaint();
+            return;
+        }
+        screen.RefreshProgress(App());
+        screen.RebuildDynamic(App());
+        if (const QRect dirty = screen.TakeDirty(); !dirty.isEmpty()) w->repaint(ToWindow(*w, dirty));
+    };
     hooks.discardRollLayout = [&screen] { screen.DiscardRollLayout(); };
     hooks.preparePhotoCache = [&screen] {
         if (HasApp() && App().listSettings.photoMode)

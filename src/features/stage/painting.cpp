@@ -499,7 +499,8 @@ QString TextFitter::operator()(const QString& text) const {
     if (room_ < 0 || text.size() * widestGlyph_ <= room_) return text;
     const QFontMetricsF m(font_);
     if (m.horizontalAdvance(text) <= room_) return text;
-    return m.elidedText(text, Qt::ElideRight, room_);
+    // Cut in the middle: a department's name comes first, the person's last.
+    return m.elidedText(text, Qt::ElideMiddle, room_);
 }
 
 void SetStyledTextCacheLimit(qint64 bytes) {

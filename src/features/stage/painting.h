@@ -88,7 +88,7 @@ void DrawStyledText(QPainter& painter, const QString& text, const FontStyle& sty
                     const QRect& box, TextAlign align, const FittedFont& font,
                     bool forceSmallHint = false);
 
-// Cuts a text that would be wider than its room at the end with "…", so a
+// Cuts a text that would be wider than its room with "…", so a
 // very long entry cannot run into its neighbours. Made once per layout; a
 // default one passes every text through. Texts short enough to fit even in
 // the font's widest glyphs are passed through without measuring.

@@ -1,16 +1,26 @@
 // Every dialog, walked as a screen reader meets it: each control that takes
 // input must have a name it can speak, and each link must be a link that can
-// be focused and pressed, without taking the dialog's first key.
+// be focused and pressed, without taking the dialog's first key. Each check
+// box and radio button, checked through its toggle action as a screen reader
+// does, must change what the dialog shows and saves just as a click does.
 #include <QtTest>
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialog>
+#include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <functional>
 #include <memory>
@@ -20,17 +30,28 @@
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/award_lists_ui.h"
 #include "features/lists/list_dialogs_ui.h"
+#include "features/lists/list_export_ui.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/photo_import_ui.h"
+#include "features/lists/results_export_ui.h"
 #include "features/lists/text_import_ui.h"
+#include "features/output/print_dialog_ui.h"
+#include "features/sound/sound_dialog_ui.h"
 #include "features/stage/area_dialogs_ui.h"
+#include "features/stage/font_dialog_ui.h"
 #include "features/stage/fonts.h"
 #include "features/stage/frame_dialog_ui.h"
+#include "features/stage/picture_dialogs_ui.h"
+#include "features/stage/playback_dialogs_ui.h"
 #include "features/stage/rolling_dialog_ui.h"
 #include "features/stage/shape_dialogs_ui.h"
+#include "model/record_settings.h"
 #include "platform/hyperlink_ui.h"
+#include "platform/save_dialog_ui.h"
+#include "shell/window_dialogs_ui.h"
 #include "support/engine_fixture.h"
+#include "support/export_fixture.h"
 #include "support/message_responder.h"
 #include "support/modal_script.h"
 #include "support/temp_program.h"
@@ -193,7 +214,8 @@ QList<std::pair<const char*, Opener>> Openers() {
         {"dropped duplicates 157", [lines] { CheckModal("dialog157", [&] { ShowDroppedDuplicates(nullptr, lines); }); }},
         {"dropped numbers 469",
          [lines] { CheckModal("dialog469", [&] { ShowDroppedDuplicates(nullptr, lines, 469); }); }},
-        {"overlong entries 397", [lines] { CheckModal("dialog397", [&] { ShowOverlongEntries(nullptr, lines); }); }},
+        {"overlong entries 397",
+         [lines] { CheckModal("dialog397", [&] { ShowOverlongEntries(nullptr, lines, "舞台上的名单", false, true); }); }},
         {"rejected lines 431", [lines] { CheckModal("dialog431", [&] { ShowRejectedLines(nullptr, lines, 2); }); }},
         {"explanation 428", [] { CheckModal("dialog428", [] { ShowExplanation(nullptr, 428, "说明", "正文"); }); }},
         {"titles 265", [] { CheckModal("dialog265", [] { RunTitlesDialog(nullptr, kMainScreen, {}); }); }},
@@ -224,6 +246,358 @@ QList<std::pair<const char*, Opener>> Openers() {
              CountdownPrompt prompt(nullptr, 447, "提 示", "播放中奖名单：", "请按相应快捷键", false, 60000);
              prompt.show();
              CheckDialog(&prompt, false);
+         }},
+    };
+}
+
+
+// --- check boxes and radio buttons, changed as a screen reader does ----------
+
+// Hands the open dialog to the test, which changes one control.
+using Change = std::function<void(QDialog*)>;
+// Opens a dialog on the current program, calls change while it is open, ends
+// it the way its OK does, and returns what the dialog handed back beyond
+// App()'s records and files (a struct it filled, a file it wrote, a dialog it opened).
+using Opening = std::function<QString(const Change&)>;
+
+void PressOk(QDialog* dialog) {
+    if (auto* ok = dialog->findChild<QPushButton*>(QString::number(IDOK))) ok->click();
+    else dialog->accept();
+}
+
+// Runs a dialog that exists only inside its own exec().
+QString Modal(const QString& name, const Change& change, const std::function<void()>& open) {
+    ModalScript script;
+    script.on(name, [&](QDialog* d) {
+        change(d);
+        PressOk(d);
+        if (d->isVisible()) d->done(QDialog::Rejected);  // OK kept it open (a print dialog cancelled)
+    });
+    open();
+    return script.finished() ? QString() : name + " never opened";
+}
+
+template <class Dialog, class... Args>
+QString Shown(const Change& change, Args&&... args) {
+    Dialog dialog(std::forward<Args>(args)...);
+    dialog.show();
+    change(&dialog);
+    PressOk(&dialog);
+    return QString::number(dialog.result());
+}
+
+template <class Record>
+QString Bytes(const Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    const QByteArray bytes(reinterpret_cast<const char*>(&record), sizeof record);
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(12));
+}
+
+QString Bytes(const EntryList& list) {
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (const ParticipantEntry& e : list) hash.addData(QByteArrayView(reinterpret_cast<const char*>(&e), sizeof e));
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+// What the program keeps after the dialog: App()'s records and every file of
+// the data folder, each as a short digest so a difference names its record.
+QString Records() {
+    const Application& app = App();
+    const ListSettings& l = app.listSettings;
+    QStringList lines{
+        QStringLiteral("list settings %1 %2 %3 %4 %5 %6")
+            .arg(l.photoMode)
+            .arg(l.alignColumns)
+            .arg(Bytes(l.columnAlign))
+            .arg(FixedText(l.tabReplacement))
+            .arg(l.numberList)
+            .arg(l.columnCount),
+        "participants " + Bytes(app.participants),
+        "anti-mis-press " + Bytes(app.antiMisPress),
+        "projection " + Bytes(app.projection),
+        "main screen " + Bytes(app.mainScreen),
+        "play winners " + Bytes(app.playWinnersScreen),
+        "play participants " + Bytes(app.playParticipantsScreen),
+        "sound " + Bytes(app.sound),
+    };
+    for (const Award& a : app.awards)
+        lines << QStringLiteral("award %1: white only %2, lists %3 %4 %5")
+                     .arg(FixedText(a.name))
+                     .arg(a.whiteOnly)
+                     .arg(Bytes(a.whiteList), Bytes(a.blackList), Bytes(a.chanceList));
+    const ExportChoices& c = CurrentExportChoices();
+    lines << QStringLiteral("export choices %1 %2 %3").arg(c.includeAbandoned).arg(c.includeRemaining).arg(c.asXlsx);
+    QDirIterator files(app.paths.data, QDir::Files, QDirIterator::Subdirectories);
+    QStringList found;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        found << QDir(app.paths.data).relativeFilePath(file.fileName()) + ' ' +
+                     QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(12));
+    }
+    found.sort();
+    return (lines + found).join(u'\n');
+}
+
+// Every control as the operator sees it; withChecks false leaves out which
+// buttons are checked, keeping what their state did to the rest.
+QString DialogState(QDialog* dialog, bool withChecks) {
+    QStringList lines;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->isWindow() || InsideCompositeControl(w, dialog)) continue;
+        QString line = QString::fromLatin1(w->metaObject()->className()) + ' ' + w->objectName();
+        if (!w->isEnabled()) line += QStringLiteral(" disabled");
+        if (!w->isVisibleTo(dialog)) line += QStringLiteral(" hidden");
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            line += " \"" + b->text() + '"';
+            if (withChecks && b->isChecked()) line += QStringLiteral(" checked");
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            line += " \"" + label->text() + '"';
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            line += " \"" + edit->text() + '"';
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            line += " \"" + text->toPlainText() + '"';
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            line += " \"" + combo->currentText() + '"';
+        } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+            line += ' ' + QString::number(slider->value());
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+            const QAbstractItemModel* m = view->model();
+            line += QStringLiteral(" %1 rows, current %2").arg(m->rowCount()).arg(view->currentIndex().row());
+            for (int c = 0; c < m->columnCount(); ++c) line += " [" + m->headerData(c, Qt::Horizontal).toString() + ']';
+            for (int r = 0; r < std::min(m->rowCount(), 3); ++r) line += " \"" + m->index(r, m->columnCount() - 1).data().toString() + '"';
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+bool Exclusive(const QAbstractButton* b) {
+    return b->group() ? b->group()->exclusive() : b->autoExclusive();
+}
+
+// Radio buttons that exclude each other must show one choice: with none
+// checked the dialog reads as if nothing were chosen, while OK saves a choice.
+QStringList GroupsWithoutChoice(QDialog* dialog) {
+    QMap<const QObject*, QStringList> groups;
+    QSet<const QObject*> chosen;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QRadioButton*>(b) || !Exclusive(b)) continue;
+        const QObject* group = b->group() ? static_cast<const QObject*>(b->group()) : b->parent();
+        groups[group] << b->objectName();
+        if (b->isChecked()) chosen << group;
+    }
+    QStringList faults;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (!chosen.contains(it.key())) faults << it.value().join(u' ');
+    return faults;
+}
+
+// The check boxes and radio buttons the operator can change now: enabled,
+// shown, and not the checked button of an exclusive group (which stays checked).
+QList<QAbstractButton*> Changeable(QDialog* dialog) {
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && !b->isWindow() && !InsideCompositeControl(b, dialog) && b->isEnabled() &&
+            b->isVisibleTo(dialog) && !(b->isChecked() && Exclusive(b)))
+            found << b;
+    return found;
+}
+
+// What a screen reader's toggle does: no click, no mouse, no key.
+QString ToggleAsScreenReader(QAbstractButton* button) {
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(button);
+    QAccessibleActionInterface* actions = control ? control->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        return QStringLiteral("offers no toggle action");
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    return {};
+}
+
+struct Outcome {
+    QString shown;    // right after the change
+    QString effects;  // the same, without the checked marks
+    QStringList messages;
+    QString saved;    // after OK
+};
+
+// The lines of a that b does not have, for a message that says what differs.
+QString Missing(const QString& a, const QString& b) {
+    const QStringList theirs = b.split(u'\n');
+    QStringList only;
+    for (const QString& line : a.split(u'\n'))
+        if (!theirs.contains(line)) only << line;
+    return only.join(QStringLiteral(" | "));
+}
+
+QString Differences(const Outcome& clicked, const Outcome& toggled) {
+    QStringList faults;
+    if (toggled.shown != clicked.shown)
+        faults << "shows " + Missing(toggled.shown, clicked.shown) + " where a click shows " +
+                      Missing(clicked.shown, toggled.shown);
+    if (toggled.messages != clicked.messages)
+        faults << "says [" + toggled.messages.join(QStringLiteral(" / ")) + "] where a click says [" +
+                      clicked.messages.join(QStringLiteral(" / ")) + ']';
+    if (toggled.saved != clicked.saved)
+        faults << "keeps " + Missing(toggled.saved, clicked.saved) + " where a click keeps " +
+                      Missing(clicked.saved, toggled.saved);
+    return faults.join(QStringLiteral("; "));
+}
+
+// The dialogs with check boxes or radio buttons, each on a program filled by
+// the test's init(); setting up what the row needs is part of the opening.
+QList<std::pair<const char*, Opening>> Toggleable() {
+    const auto install = [](exportfix::Kind kind) {
+        const exportfix::Lists lists = exportfix::Make(kind);
+        App().listSettings = lists.settings;
+        App().awards = lists.awards;
+        App().draw = CopyDrawState(lists.state);
+        App().eventStarted = 1;
+    };
+    return {
+        {"anti-mis-press 418", [](const Change& c) { return Shown<AntiMisPressDialog>(c, nullptr); }},
+        {"award lists 427",
+         [](const Change& c) {
+             App().awards[0].whiteList = {App().participants[0]};  // "只滚动白名单" needs one
+             return Shown<AwardListsDialog>(c, nullptr, App().awards, 0);
+         }},
+        {"participants 290", [](const Change& c) { return Shown<ParticipantDialog>(c, nullptr); }},
+        // With no list the mode may change, and 重新导入 opens that mode's import.
+        {"participants 290, no list",
+         [](const Change& c) {
+             App().participants.clear();
+             QString opened;
+             const QString result = Shown<ParticipantDialog>(
+                        [&](QDialog* d) {
+                            c(d);
+                            ModalScript script;
+                            script.onNext<QDialog>([&](QDialog* import) {
+                                opened = import->objectName();
+                                import->reject();
+                            });
+                            ControlById<QPushButton>(d, kParticipantReimportButton)->click();
+                        },
+                        nullptr);
+             return result + " reimport opened " + opened;
+         }},
+        {"column alignment 203",
+         [](const Change& c) {
+             ListSettings s = App().listSettings;
+             const QString result = Shown<AlignDialog>(c, nullptr, s, false);
+             return result + QStringLiteral(" align %1 ").arg(s.alignColumns) + Bytes(s.columnAlign);
+         }},
+        {"one column 319",
+         [](const Change& c) {
+             ListSettings s = App().listSettings;
+             AlignDialog align(nullptr, s, false);
+             align.findChild<QCheckBox*>(QStringLiteral("2282"))->setChecked(true);
+             align.show();
+             const QString result = Modal(QStringLiteral("dialog319"), c, [&] { align.EditRow(); });
+             align.accept();
+             return result + Bytes(s.columnAlign);
+         }},
+        {"numbers 137",
+         [](const Change& c) {
+             ListSettings s = App().listSettings;
+             EntryList e;
+             NumberDialog numbers(nullptr, s, e, false);
+             numbers.show();
+             c(&numbers);
+             ControlById<QPushButton>(&numbers, 1682)->click();  // 生 成
+             return numbers.Lines().mid(0, 12).join(u' ');
+         }},
+        {"unlucky numbers 256",
+         [](const Change& c) {
+             ListSettings s = App().listSettings;
+             EntryList e;
+             NumberDialog numbers(nullptr, s, e, false);
+             numbers.show();
+             ControlById<QPushButton>(&numbers, 1682)->click();
+             const QString result = Modal(
+                 QStringLiteral("dialog256"),
+                 [&](QDialog* d) {
+                     ControlById<QLineEdit>(d, 1688)->setText(QStringLiteral("4"));
+                     c(d);
+                 },
+                 [&] { numbers.Filter(); });
+             return result + QString::number(numbers.Lines().size());
+         }},
+        {"titles 265",
+         [](const Change& c) { return Modal("dialog265", c, [] { RunTitlesDialog(nullptr, kMainScreen, {}); }); }},
+        {"rolling area 268",
+         [](const Change& c) {
+             const QString result = Modal("dialog268", c, [] { RunRollingAreaDialog(nullptr, {}); });
+             return result + QString::number(ShowRecordFingerprint());
+         }},
+        {"other areas 338", [](const Change& c) { return Modal("dialog338", c, [] { RunOtherAreasDialog(nullptr, {}); }); }},
+        {"frame 438",
+         [](const Change& c) {
+             return Modal("dialog438", c, [] { RunFrameDialog(nullptr, App().mainScreen.base, QSize(1366, 768), {}); });
+         }},
+        {"rolling alignment 412",
+         [](const Change& c) {
+             TextAlign align{};
+             const QString result =
+                 Modal("dialog412", c, [&] { AlignmentDialog(nullptr, kAlignRollingDialog, align); });
+             return result + Bytes(align);
+         }},
+        {"rounded border 476",
+         [](const Change& c) {
+             RoundedBorder border{1, 5, 0, 5, 1, 20};
+             const QString result =
+                 Modal("dialog476", c, [&] { RoundedBorderDialog(nullptr, kBorderPhotoDialog, border, 1, 20); });
+             return result + Bytes(border);
+         }},
+        {"font 277",
+         [](const Change& c) {
+             FontStyle style = App().mainScreen.base.titleStyle;
+             const QString result = Modal("dialog277", c, [&] { FontDialog(nullptr, style); });
+             return result + Bytes(style);
+         }},
+        {"play winners 269", [](const Change& c) { return Shown<PlayAreaDialog>(c, nullptr, kPlayWinnersScreen, nullptr); }},
+        {"play participants 273",
+         [](const Change& c) { return Shown<PlayAreaDialog>(c, nullptr, kPlayParticipantsScreen, nullptr); }},
+        {"logo 453", [](const Change& c) { return Shown<PictureDialog>(c, nullptr, PictureKind::Logo, kMainScreen); }},
+        {"sound 147", [](const Change& c) { return Shown<SoundSettingsDialog>(c, nullptr); }},
+        {"sound device 450",
+         [](const Change& c) {
+             DeviceDialog devices(kDefaultSoundDevice);
+             devices.show();
+             c(&devices);
+             PressOk(&devices);
+             return devices.chosen();
+         }},
+        {"print 408",
+         [install](const Change& c) {
+             install(exportfix::Kind::Photos);  // the photo choices are open in photo mode only
+             SetPrintDialogRunner([](QWidget*, QPrinter&) { return int(QDialog::Rejected); });
+             const QString result = Modal("dialog408", c, [] { ShowPrintDialog(nullptr, App().draw); });
+             SetPrintDialogRunner({});
+             return result;
+         }},
+        {"results export 424",
+         [install](const Change& c) {
+             install(exportfix::Kind::Plain);
+             SetNextSavePath(QString());  // cancelled: the choices are what counts
+             return Shown<ResultsExportDialog>(c, nullptr, App().draw);
+         }},
+        {"list export 387",
+         [](const Change& c) {
+             const QString path = App().paths.programFolder + QStringLiteral("/名单");
+             SetNextSavePath(path);
+             const QString result = Modal("dialog387", c, [] {
+                 ExportParticipants(nullptr, App().listSettings, App().participants);
+             });
+             QFile written(path);
+             return result + QString::fromLatin1(written.open(QIODevice::ReadOnly) ? written.read(2).toHex() : "nothing");
+         }},
+        {"second screen help 451",
+         [](const Change& c) {
+             SecondScreenHelpDialog help(nullptr, true);
+             help.show();
+             c(&help);
+             PressOk(&help);
+             return QString::number(help.noMorePopup());
          }},
     };
 }
@@ -268,6 +642,66 @@ private slots:
         entries = App().participants;
         for (const auto& [name, open] : Openers())
             if (dialog == QString::fromUtf8(name)) open();
+    }
+
+    // Each check box and radio button, checked or unchecked through its toggle
+    // action, must change what the dialog shows, says and saves as a click does;
+    // the click must change something, or the comparison would prove nothing.
+    // Each set of radio buttons opens with one of them checked.
+    void toggledAsAScreenReader_data() {
+        QTest::addColumn<QString>("dialog");
+        for (const auto& [name, open] : Toggleable()) QTest::addRow("%s", name) << QString::fromUtf8(name);
+    }
+    void toggledAsAScreenReader() {
+        QFETCH(QString, dialog);
+        Opening open;
+        for (const auto& [name, opening] : Toggleable())
+            if (dialog == QString::fromUtf8(name)) open = opening;
+        QStringList names, noChoice;
+        const Outcome untouched = Open(open, [&](QDialog* d) {
+            for (QAbstractButton* b : Changeable(d)) names << b->objectName();
+            noChoice = GroupsWithoutChoice(d);
+        });
+        QVERIFY2(!names.isEmpty(), "no check box or radio button to change");
+        QVERIFY2(noChoice.isEmpty(), qPrintable("radio buttons with none checked: " + noChoice.join(QStringLiteral(", "))));
+        QVERIFY2(!names.contains(QString()) && QSet<QString>(names.begin(), names.end()).size() == names.size(),
+                 qPrintable("controls without a name of their own: " + names.join(u' ')));
+        QStringList faults;
+        for (const QString& name : names) {
+            const auto control = [&](QDialog* d) { return d->findChild<QAbstractButton*>(name); };
+            const Outcome clicked = Open(open, [&](QDialog* d) { control(d)->click(); });
+            QString refused;
+            const Outcome toggled = Open(open, [&](QDialog* d) { refused = ToggleAsScreenReader(control(d)); });
+            if (!refused.isEmpty()) faults << name + ' ' + refused;
+            if (clicked.effects == untouched.effects && clicked.messages == untouched.messages &&
+                clicked.saved == untouched.saved)
+                faults << name + " changes nothing, even clicked";
+            if (const QString differs = Differences(clicked, toggled); !differs.isEmpty())
+                faults << name + ", toggled, " + differs;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+private:
+    // One opening of the dialog on a fresh program, with change applied.
+    Outcome Open(const Opening& open, const Change& change) {
+        cleanup();
+        init();
+        CurrentExportChoices() = ExportChoices{};
+        ResetPrintState();
+        Outcome outcome;
+        {
+            MessageResponder messages(MessageResponder::AnswerDefault);
+            const QString handed = open([&](QDialog* d) {
+                change(d);
+                outcome.shown = DialogState(d, true);
+                outcome.effects = DialogState(d, false);
+            });
+            outcome.saved = handed + u'\n' + Records();
+            outcome.messages = messages.texts();
+        }
+        ResetPrintState();
+        return outcome;
     }
 };
 
