@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+const QString kEmbeddedFamily = QStringLiteral("WenQuanYi Micro Hei");
+// Zen Hei Mono rather than Micro Hei Mono: its half-width characters are
+// exactly half a Chinese character wide (Micro Hei Mono's are 0.6), so lines
+// padded in character cells keep their columns aligned.
+const QString kEmbeddedFixedFamily = QStringLiteral("WenQuanYi Zen Hei Mono");
+
 FontStyle MakeFontStyle(const QString& face, int charset, int size, uint32_t color, bool bold,
                         bool shadow, int shadowLevel) {
     FontStyle s;

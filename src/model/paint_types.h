@@ -40,6 +40,12 @@ constexpr int kGradientTopToBottom = 1;
 constexpr int kGradientForwardDiagonal = 2;   // top left to bottom right
 constexpr int kGradientBackwardDiagonal = 3;  // top right to bottom left
 
+// The two faces the program embeds (and registers at start-up), so every
+// machine has them: the proportional one for ordinary texts, the
+// fixed-pitch one for column-aligned lists. The shipped styles name them.
+extern const QString kEmbeddedFamily;       // "WenQuanYi Micro Hei"
+extern const QString kEmbeddedFixedFamily;  // "WenQuanYi Zen Hei Mono"
+
 // The appearance of one text area; 124 bytes.
 struct FontStyle {
     char16_t face[32];

@@ -16,8 +16,10 @@ constexpr uint32_t kBrightYellow = ColorRef(255, 255, 0);
 constexpr uint32_t kWhite = ColorRef(255, 255, 255);
 constexpr uint32_t Grey(int v) { return ColorRef(v, v, v); }
 
+// Every shipped style names the embedded face, which every machine has; a
+// column-aligned list asks for the embedded fixed-pitch face when it draws.
 FontStyle Style(int size, uint32_t color, bool bold, int shadowLevel) {
-    return MakeFontStyle(QStringLiteral("SimHei"), kCharsetGb2312, size, color, bold,
+    return MakeFontStyle(kEmbeddedFamily, kCharsetGb2312, size, color, bold,
                          shadowLevel >= 0, std::max(shadowLevel, 0));
 }
 

@@ -39,7 +39,7 @@ constexpr Item kMidwayItems[] = {
 constexpr Item kWindowItems[] = {
     {kCmdFullScreen, u"全屏化 \t Alt+F"},
     {kCmdWindowed, u"窗口化 \t Alt+W"},
-    {kCmdSecondScreen, u"移到第二屏 (隐藏后台) \t Altl+2"},
+    {kCmdSecondScreen, u"移到第二屏 (隐藏后台) \t Alt+2"},
     {kCmdLeaveSecondScreenKey, u"移出第二屏全局热键 \t Shift+Alt+2"},
     {kCmdWindowPosition, u"窗口位置 (窗口化时)..."},
     {kCmdSecondScreenHelp, u"第二屏说明..."},

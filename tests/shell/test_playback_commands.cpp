@@ -139,8 +139,11 @@ private slots:
         QVERIFY(!WinnersPage().paused);
         QTRY_VERIFY(WinnersPage().offset > offset);
         SendKey(stage_.get(), Qt::Key_Space);
+        paused_.clear();
         SendKey(stage_.get(), Qt::Key_Escape);
         QVERIFY(!App().playWinnersShown);
+        // Back on the main screen the stop sound fades out, as it did on the way in.
+        QCOMPARE(paused_, (QList<std::pair<Channel, bool>>{{Channel::Stop, true}}));
         QVERIFY(!stage_->TimerRunning(kTimerPlayWinners));
         QVERIFY(!StagePlayScreen(kPlayWinnersScreen).isOpen());
         QVERIFY(App().eventStarted);  // Esc left the screen, it cancelled nothing

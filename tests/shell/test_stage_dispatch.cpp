@@ -19,6 +19,7 @@
 #include "features/stage/main_screen_ui.h"
 #include "shell/context_menus_ui.h"
 #include "shell/dispatch_ui.h"
+#include "shell/keymap.h"
 #include "shell/stage_window_ui.h"
 #include "model/anti_mis_press.h"
 #include "engine/anti_mis_press_ui.h"
@@ -453,6 +454,40 @@ private slots:
             BuildContextMenu(stage_.get(), StageScreen::PlayWinners, true, StageCommandEnabled));
         QVERIFY(item(editWinners.get(), kCmdEditWinnersPlayArea));
         QVERIFY(!item(editWinners.get(), kCmdEditRollingArea));
+    }
+
+    // A key a menu item shows after its Tab is a key of that screen: an
+    // accelerator of the screen (or the global hot key). Spelled wrong, it
+    // parses as no key at all.
+    void menuKeysAreKeysOfTheirScreen() {
+        const QKeySequence hotKey(Qt::SHIFT | Qt::ALT | Qt::Key_2);
+        const std::pair<StageScreen, bool> kinds[] = {
+            {StageScreen::Main, false},         {StageScreen::PlayWinners, false},
+            {StageScreen::PlayParticipants, false}, {StageScreen::Main, true},
+            {StageScreen::PlayWinners, true},   {StageScreen::PlayParticipants, true}};
+        int keysChecked = 0;
+        for (const auto& [screen, edit] : kinds) {
+            std::unique_ptr<QMenu> menu(BuildContextMenu(stage_.get(), screen, edit, StageCommandEnabled));
+            for (QAction* action : menu->findChildren<QAction*>()) {
+                const QString text = action->text();
+                const qsizetype tab = text.indexOf(u'\t');
+                if (tab < 0) continue;
+                // Texts such as "主/副标题" and "空格/下翻页" name no combination.
+                for (QString part : text.mid(tab + 1).split(u'/')) {
+                    part = part.trimmed();
+                    if (!part.contains(u'+') || part.startsWith(QStringLiteral("Fn+"))) continue;
+                    const QKeySequence key = QKeySequence::fromString(part, QKeySequence::PortableText);
+                    const QString where = text + QStringLiteral(" (menu%1)").arg(ContextMenuId(screen, edit));
+                    QVERIFY2(key.count() == 1 && key[0].key() != Qt::Key_unknown, qPrintable(where));
+                    const QKeyCombination combo = key[0];
+                    QVERIFY2(key == hotKey ||
+                                 AcceleratorCommand(screen, edit, combo.key(), combo.keyboardModifiers()) != 0,
+                             qPrintable(where));
+                    ++keysChecked;
+                }
+            }
+        }
+        QVERIFY(keysChecked > 20);
     }
 
     // The right button opens the screen's menu; a chosen item is dispatched.

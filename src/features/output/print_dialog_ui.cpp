@@ -30,8 +30,11 @@ namespace {
 
 const QString kAllAwards = QStringLiteral("全部奖项");
 const QString kBatchHelp = QStringLiteral("不支持按批次打印，变通方法：\n\n把奖项按批次拆分成多个奖项　　　　　　\n\n ");
+// The system's print dialog has no "apply": a printer is chosen by printing
+// on it, and stays chosen for the page setup and the next printouts.
 const QString kSwitchPrinter = QStringLiteral(
-    "页面设置前，想先切换打印机：\n点 {打印} 按钮 > 弹出窗口选打印机 > 选好后点 {应用 }按钮 > 再点 {取消} 按钮 ...\n\n ");
+    "页面设置前，想先切换打印机：\n点 {打印…} 按钮 > 弹出窗口中选打印机 > 可点 {属性} 设纸张、方向 > 再点 {打印} 按钮 ...\n"
+    "选过的打印机会一直用到退出软件，{页面设置…} 也是对它设置。\n\n ");
 const QString kTitleTooLong = QStringLiteral("标题不可超出 63 个字　　　　　　　　\n\n\n ");
 const QString kRemarkInvalid = QStringLiteral("备注列宽无效 (0-25)，请重新输入　　　\n\n\n ");
 const QString kNothingToPrint = QStringLiteral("没有可打印的名单。　　　　　　　　　\n\n\n ");
@@ -277,7 +280,11 @@ private:
         }
 
         QPrinter& printer = Printer();
-        printer.setDocName(app.title);
+        // The print dialog proposes the document's name as the file to print
+        // to, cut at its last dot ("Lotix抽奖软件 8.2" became "Lotix抽奖软件
+        // 8.pdf"): a name that ends in ".pdf" comes through whole. The job
+        // itself is named after the program again when it starts.
+        printer.setDocName(ProposedPrintFileName(title, s.printAbandoned != 0, QDate::currentDate()));
         printer.setCopyCount(1);
         int result = 0;
         if (PrintRunner()) {

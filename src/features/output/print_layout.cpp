@@ -202,6 +202,14 @@ void PaintPhotos(QPainter& p, const PrintRequest& r, const PrintPlan& plan, int 
 
 }  // namespace
 
+QString ProposedPrintFileName(const QString& title, bool abandoned, const QDate& day) {
+    QString name = title.trimmed();
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c)) c = u'_';
+    if (name.isEmpty()) name = abandoned ? QStringLiteral("弃奖名单") : QStringLiteral("中奖名单");
+    return name + u' ' + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
+}
+
 QString PrintFontFamily(bool fixedPitch) { return fixedPitch ? kEmbeddedFixedFamily : kEmbeddedFamily; }
 
 std::vector<PrintGroup> PrintGroups(const DrawState& draw, const std::vector<Award>& awards, const QString& award,

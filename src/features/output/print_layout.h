@@ -78,3 +78,8 @@ void PaintPrintPage(QPainter& painter, const PrintRequest& request, const PrintP
 
 // The printing face (embedded, so every machine prints the same).
 QString PrintFontFamily(bool fixedPitch);
+
+// The file name printing to a file proposes: the page title and the day,
+// "中奖名单 2026-12-14.pdf" (the list's name when the title is empty).
+// Characters a file name cannot hold become "_".
+QString ProposedPrintFileName(const QString& title, bool abandoned, const QDate& day);

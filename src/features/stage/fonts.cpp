@@ -8,12 +8,6 @@
 
 #include "model/paint_types.h"
 
-const QString kEmbeddedFamily = QStringLiteral("WenQuanYi Micro Hei");
-// Zen Hei Mono rather than Micro Hei Mono: its half-width characters are
-// exactly half a Chinese character wide (Micro Hei Mono's are 0.6), so lines
-// padded in character cells keep their columns aligned.
-const QString kEmbeddedFixedFamily = QStringLiteral("WenQuanYi Zen Hei Mono");
-
 namespace {
 
 // The Windows names of common Chinese faces and their English twins: a
@@ -26,6 +20,8 @@ QString CanonicalFaceName(const QString& face) {
         {QStringLiteral("黑体"), QStringLiteral("SimHei")},
         {QStringLiteral("楷体"), QStringLiteral("KaiTi")},
         {QStringLiteral("仿宋"), QStringLiteral("FangSong")},
+        {QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi_GB2312")},
+        {QStringLiteral("仿宋_GB2312"), QStringLiteral("FangSong_GB2312")},
         {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei")},
         {QStringLiteral("文泉驿微米黑"), kEmbeddedFamily},
         {QStringLiteral("文泉驛微米黑"), kEmbeddedFamily},
@@ -37,14 +33,20 @@ QString CanonicalFaceName(const QString& face) {
     return aliases.value(face, face);
 }
 
-// Faces whose role is the fixed-pitch Chinese face: a style naming them is
-// served by the embedded fixed-pitch face when they are missing.
+// The Windows Chinese faces are fixed pitch: Latin letters, digits and the
+// space are each half a Chinese character wide, and lists saved on Windows
+// are padded into columns for exactly that. A style naming one of them is
+// served by the embedded fixed-pitch face when it is missing, so those
+// columns still line up.
 bool NamesFixedChineseFace(const QString& face) {
-    const QString c = CanonicalFaceName(face);
-    return c.compare(QStringLiteral("NSimSun"), Qt::CaseInsensitive) == 0 ||
-           c.compare(QStringLiteral("SimSun"), Qt::CaseInsensitive) == 0 ||
-           c.compare(kEmbeddedFixedFamily, Qt::CaseInsensitive) == 0 ||
-           c.compare(QStringLiteral("WenQuanYi Micro Hei Mono"), Qt::CaseInsensitive) == 0;
+    static const QStringList fixedFaces = {
+        QStringLiteral("SimHei"),       QStringLiteral("SimSun"),
+        QStringLiteral("NSimSun"),      QStringLiteral("FangSong"),
+        QStringLiteral("KaiTi"),        QStringLiteral("FangSong_GB2312"),
+        QStringLiteral("KaiTi_GB2312"), kEmbeddedFixedFamily,
+        QStringLiteral("WenQuanYi Micro Hei Mono"),
+    };
+    return fixedFaces.contains(CanonicalFaceName(face), Qt::CaseInsensitive);
 }
 
 bool CharsetMatches(const FaceInfo& f, int charset) {

@@ -8,11 +8,7 @@
 
 #include <vector>
 
-// The two faces of the embedded collection: the proportional one for
-// ordinary texts, the fixed-pitch one for column-aligned lists (and for the
-// classic fixed-pitch names such as "NSimSun").
-extern const QString kEmbeddedFamily;       // "WenQuanYi Micro Hei"
-extern const QString kEmbeddedFixedFamily;  // "WenQuanYi Zen Hei Mono"
+#include "model/paint_types.h"  // kEmbeddedFamily, kEmbeddedFixedFamily: the embedded faces
 
 // Registers the embedded collection with the application's font database
 // (once; later calls only report). Defined with the widget layer, where the

@@ -399,7 +399,7 @@ int ShrunkFontSize(double points, double width, double height, double boxWidth,
                    double boxHeight) {
     if (width <= 0 || height <= 0) return 16;
     const double size = points * std::min(boxWidth / width, boxHeight / height);
-    return std::clamp(static_cast<int>(size), 8, 200);
+    return std::clamp(static_cast<int>(size), kSmallestFittedPoints, 200);
 }
 
 FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth,
@@ -416,6 +416,20 @@ FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth,
     return f;
 }
 
+FittedFont FitFontInto(const QString& text, const FontStyle& style, double boxWidth,
+                       double boxHeight, double lineLimit) {
+    FittedFont f = FitFont(text, style, boxWidth, boxHeight);
+    double points = f.points;
+    // Pixel sizes are whole: step down until the line fits.
+    while (f.lineHeight > lineLimit && points > 1) {
+        points = std::max(1.0, std::min(points - 1, std::floor(points * lineLimit / f.lineHeight)));
+        f = MakeStyleFont(style, points);
+        f.width = QFontMetricsF(f.font).horizontalAdvance(text);
+        f.height = f.lineHeight;
+    }
+    return f;
+}
+
 TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool forceSmallHint) {
     TextLook look;
     look.style = style;
@@ -424,13 +438,18 @@ TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool force
     const double size = font.points * FontScale();
     look.shadowOffset = EffectWidth(size, style.bold != 0, true, style.shadowLevel);
     look.outlineWidth = EffectWidth(size, style.bold != 0, false, style.outlineLevel);
-    if (look.smallHint) look.font.font.setHintingPreference(QFont::PreferFullHinting);
+    // Full hinting rounds every advance to whole pixels, a Chinese character's
+    // and a half-width one's separately, so lines padded in character cells
+    // drift apart column by column. Fixed-pitch text keeps its exact advances
+    // and is grid-fitted vertically only.
+    if (look.smallHint)
+        look.font.font.setHintingPreference(style.fixedPitch ? QFont::PreferVerticalHinting
+                                                             : QFont::PreferFullHinting);
     // Everything a sprite depends on besides the text.
     FontStyle keyed = style;
     SetFaceName(keyed, QString());
     keyed.size = 0;
     keyed.charset = 0;
-    keyed.fixedPitch = 0;
     if (!keyed.shadow) keyed.shadowLevel = 0;
     look.spriteKey = look.font.font.key().toUtf8();
     look.spriteKey.append(reinterpret_cast<const char*>(&keyed), sizeof keyed);
@@ -438,6 +457,10 @@ TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool force
     look.spriteKey.append(reinterpret_cast<const char*>(extra), sizeof extra);
     look.spriteKey.append('\0');
     return look;
+}
+
+int InkReach(const TextLook& look) {
+    return (look.style.shadow ? look.shadowOffset : 0) + (look.style.outline ? look.outlineWidth : 0) + 1;
 }
 
 void DrawStyledText(QPainter& painter, const QString& text, const TextLook& look, const QRect& box,
@@ -467,6 +490,16 @@ void DrawStyledText(QPainter& painter, const QString& text, const FontStyle& sty
                     const QRect& box, TextAlign align, const FittedFont& font,
                     bool forceSmallHint) {
     DrawStyledText(painter, text, MakeTextLook(style, font, forceSmallHint), box, align);
+}
+
+TextFitter::TextFitter(const QFont& font, double room)
+    : font_(font), room_(std::max(room, 0.0)), widestGlyph_(QFontMetricsF(font).maxWidth()) {}
+
+QString TextFitter::operator()(const QString& text) const {
+    if (room_ < 0 || text.size() * widestGlyph_ <= room_) return text;
+    const QFontMetricsF m(font_);
+    if (m.horizontalAdvance(text) <= room_) return text;
+    return m.elidedText(text, Qt::ElideRight, room_);
 }
 
 void SetStyledTextCacheLimit(qint64 bytes) {

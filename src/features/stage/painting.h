@@ -48,10 +48,17 @@ struct FittedFont {
 // The style's font at its size (x font scale), not fitted to anything.
 FittedFont MakeStyleFont(const FontStyle& style, double points);
 FittedFont MakeStyleFont(const FontStyle& style);
+// The smallest size FitFont shrinks a text to, in points.
+constexpr int kSmallestFittedPoints = 8;
 // The style's font, shrunk once (proportionally, clamped to 8..200 points
 // before the font scale) when the text does not fit boxWidth x boxHeight.
 FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth,
                    double boxHeight);
+// FitFont, and below its smallest size where even that line would be
+// taller than lineLimit (the pitch of rows of such boxes): rows of text
+// must never draw over each other.
+FittedFont FitFontInto(const QString& text, const FontStyle& style, double boxWidth,
+                       double boxHeight, double lineLimit);
 // The new size FitFont picks when the text measured width x height at
 // `points` does not fit (0 width or height: the measurement failed).
 int ShrunkFontSize(double points, double width, double height, double boxWidth,
@@ -68,6 +75,9 @@ struct TextLook {
     QByteArray spriteKey;  // identifies the look in the sprite cache
 };
 TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool forceSmallHint = false);
+// How far a text's ink may reach beyond its glyphs' line: its shadow and
+// outline, and a pixel of anti-aliasing.
+int InkReach(const TextLook& look);
 
 // Draws one line of text into box by align. Never wraps or clips: the text
 // may spill over the box by up to 500 pixels sideways. Nothing is drawn for
@@ -77,6 +87,23 @@ void DrawStyledText(QPainter& painter, const QString& text, const TextLook& look
 void DrawStyledText(QPainter& painter, const QString& text, const FontStyle& style,
                     const QRect& box, TextAlign align, const FittedFont& font,
                     bool forceSmallHint = false);
+
+// Cuts a text that would be wider than its room at the end with "…", so a
+// very long entry cannot run into its neighbours. Made once per layout; a
+// default one passes every text through. Texts short enough to fit even in
+// the font's widest glyphs are passed through without measuring.
+class TextFitter {
+public:
+    TextFitter() = default;
+    TextFitter(const QFont& font, double room);
+    QString operator()(const QString& text) const;
+    double room() const { return room_; }
+
+private:
+    QFont font_;
+    double room_ = -1;  // negative: no limit
+    double widestGlyph_ = 0;
+};
 
 // Styled texts are rendered once into sprites and reused (rolling names
 // repeat); outlined glyphs likewise. The caches are bounded; these manage

@@ -208,9 +208,9 @@ const PlayScreen::Sprite* PlayScreen::SpriteOf(const Application& app, int index
         if (item.heading) {
             DrawStyledText(p, item.text, L.headingLook, cell, TextAlign{kAlignCenter, kAlignTop});
         } else {
-            const QString text =
+            const QString text = L.fitText(
                 item.prefix +
-                (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text);
+                (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text));
             if (L.photos) {
                 ParticipantEntry e{};
                 e.textHash = item.textHash;
@@ -249,6 +249,13 @@ const PlayScreen::Sprite* PlayScreen::SpriteOf(const Application& app, int index
                          int(std::max<qsizetype>(raw->image.sizeInBytes(), 64))))
         return nullptr;
     return raw;
+}
+
+QRect PlayScreen::ItemInk(const Application& app, int index) {
+    if (!list_.valid || index < 0 || index >= int(list_.items.size())) return {};
+    const Sprite* sprite = SpriteOf(app, index);
+    if (!sprite || sprite->image.isNull()) return {};
+    return QRect(list_.items[size_t(index)].cell.topLeft() + sprite->offset, sprite->image.size());
 }
 
 void PlayScreen::DrawPlayArea(QPainter& p, const Application& app) {

@@ -72,6 +72,9 @@ class PlayScreen {
     const QImage& backgroundLayer() const { return background_; }
     const QImage& staticLayer() const { return static_; }
     const QImage& dynamicLayer() const { return dynamic_; }
+    // Where item index of the page puts its ink (shadow and outline
+    // included), in page coordinates; empty when it draws nothing.
+    QRect ItemInk(const Application& app, int index);
     // Items drawn by the last dynamic rebuild, and sprites rendered so far.
     int itemsDrawn() const { return itemsDrawn_; }
     int spritesRendered() const { return spritesRendered_; }

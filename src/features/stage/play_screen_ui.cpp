@@ -258,6 +258,7 @@ bool RunPlaybackCommand(QWidget& owner, int command) {
         case kCmdLeaveParticipants:
             ReleaseCapture();
             if (app.editMode && !ConfirmDropEdit(&owner, false)) return true;
+            PauseChannel(Channel::Stop, true);
             StopPlayback();
             return true;
         case kCmdEditWinnersPlayArea:

@@ -115,6 +115,7 @@ PlayPageGeometry LayOutPlayPage(const PlayPageInput& in, const std::vector<PlayG
         overGap ? (n == 1 ? in.width : in.width / (n * gx + n)) : in.width / ((n - 1) * gx + n);
     const double photoAspect = in.lineWidthRatio > 0 ? in.lineWidthRatio : 0.75;
     double ch = cw / (in.photos ? photoAspect : in.aspect);
+    if (!in.photos && ch * (1 + gy) < in.minLineHeight) ch = in.minLineHeight / (1 + gy);
     if (in.photos && in.photoSize > 0) {
         // Photos beyond their imported size only grow blurred.
         const double limit = 1.5 * in.photoSize;
@@ -271,25 +272,36 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
     in.columns = o.columns;
     in.lineSpacing = o.lineSpacing;
     in.columnSpacing = o.columnSpacing;
+    FontStyle style = o.listFont;
+    if (!L.photos) {
+        style.fixedPitch = ListIsColumnAligned(list) ? 1 : 0;
+        const TextLook smallest = MakeTextLook(style, MakeStyleFont(style, kSmallestFittedPoints));
+        in.minLineHeight = smallest.font.lineHeight + InkReach(smallest);
+    }
     std::vector<PlayGroup> groups;
     groups.reserve(blocks.size());
     for (const Block& b : blocks) groups.push_back({!b.heading.isEmpty(), int(b.entries.size())});
     L.geometry = LayOutPlayPage(in, groups);
     const PlayPageGeometry& g = L.geometry;
 
-    FontStyle style = o.listFont;
+    double room = 0;  // what an entry may take sideways
     if (!L.photos) {
-        style.fixedPitch = ListIsColumnAligned(list) ? 1 : 0;
         L.listLook = MakeTextLook(style, FitFont(sample, style, g.cellWidth, g.cellHeight));
         L.leftAligned = CellTextLeftAligned(list, o.sequenceShown);
+        room = g.cellWidth + g.gapX;
     } else if (L.fileNames) {
         const double boxW = overGap ? (g.columns == 1 ? W : g.cellWidth + g.gapX) : g.cellWidth;
         const int border = BorderWidth(s.photoBorder, int(std::min(g.cellWidth, g.cellHeight)));
         const double boxH = std::max(1.0, 0.9 * g.stripHeight - border / 2.0 - 1);
         L.listLook = MakeTextLook(style, FitFont(sample, style, boxW, boxH));
+        room = boxW;
     } else {
         L.listLook = MakeTextLook(style, MakeStyleFont(style, 16));
     }
+    // The widest line fitted: every entry fits. Otherwise (the smallest size
+    // was not small enough for it) the longest entries are cut.
+    room -= InkReach(L.listLook) + 1;
+    if (room > 0 && L.listLook.font.width > room) L.fitText = TextFitter(L.listLook.font.font, room);
 
     L.items.reserve(g.items.size());
     for (const PlayPageGeometry::Item& gi : g.items) {
@@ -319,9 +331,9 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
         for (size_t i = 0; i < L.items.size(); ++i) {
             const PlayItem& item = L.items[i];
             if (item.heading) continue;
-            const QString shown =
+            const QString shown = L.fitText(
                 item.prefix +
-                (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text);
+                (s.privacyOn ? MaskPrivate(item.text, s.privacyStart, s.privacyCount) : item.text));
             double& w = widestLine[size_t(g.items[i].group)];
             w = std::max(w, m.horizontalAdvance(shown));
         }
@@ -337,9 +349,7 @@ PlayList BuildPage(const Application& app, const QRect& area, const PlayOptions&
     L.step = PlayStep(o.speed, H, L.photos);
     // What a shadow, an outline or a photo border reaches beyond its cell.
     int reach = 0;
-    for (const TextLook* look : {&L.headingLook, &L.listLook})
-        reach = std::max(reach, (look->style.shadow ? look->shadowOffset : 0) +
-                                    (look->style.outline ? look->outlineWidth : 0));
+    for (const TextLook* look : {&L.headingLook, &L.listLook}) reach = std::max(reach, InkReach(*look) - 1);
     if (L.photos)
         reach =
             std::max(reach, BorderWidth(s.photoBorder, int(std::min(g.cellWidth, g.cellHeight))));

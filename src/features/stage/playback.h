@@ -68,6 +68,11 @@ struct PlayPageInput {
     double lineWidthRatio = 0;     // the photos' width-to-height measure
     int photoSize = 300;           // nominal photo size
     int columns = 5, lineSpacing = 4, columnSpacing = 4;
+    // Text cells: the height of one line at the smallest text size. A cell
+    // and the gap below it are at least this tall, so a page whose cells are
+    // flat (one very long entry makes them so) never stacks lines over
+    // each other.
+    double minLineHeight = 0;
 };
 
 // One block of the page: an award (or the whole list) with its heading.
@@ -121,6 +126,7 @@ struct PlayList {
     bool photos = false;       // photo cells (the list is of photos and they are shown)
     bool fileNames = false;    // a name strip under each photo
     bool leftAligned = false;  // entry texts at the left of their cells
+    TextFitter fitText;        // cuts an entry too long for its cell
     double offset = 0;         // pixels the page has moved up
     double step = 0;           // per 10 ms tick
     bool paused = false;

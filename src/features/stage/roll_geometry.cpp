@@ -41,6 +41,20 @@ double CellWidthFor(const RollGeometryInput& in, int columns) {
     return std::min(in.height / hDiv * in.photoAspect, in.width / wDiv);
 }
 
+double RowHeightLimit(const RollGeometryInput& in, int columns) {
+    const int r = (in.count + columns - 1) / columns;
+    return in.height / ((r - 1) * RowGapFraction(in) + r);
+}
+
+// A line centred in its cell may reach into the row gaps above and below.
+static double RowPitchFor(const RollGeometryInput& in, double cellHeight) {
+    return cellHeight * (1 + RowGapFraction(in));
+}
+
+static bool RowsFitLines(const RollGeometryInput& in, int columns) {
+    return in.photoMode || RowPitchFor(in, RowHeightLimit(in, columns)) >= in.minLineHeight;
+}
+
 int ChooseColumns(const RollGeometryInput& in) {
     if (in.count <= 0) return 0;
     const int limit = std::min(in.count, kMaxRollColumns);
@@ -55,7 +69,12 @@ int ChooseColumns(const RollGeometryInput& in) {
             bestWidth = w;
         }
     }
-    return best;
+    // More columns make fewer, taller rows: the widest such cells are those
+    // of the first count whose rows hold a line. None does: the tallest rows,
+    // where the text shrinks least.
+    for (int i = best; i <= limit; ++i)
+        if (RowsFitLines(in, i)) return i;
+    return in.minLineHeight > 0 && !in.photoMode ? limit : best;
 }
 
 static double Along(int align, double free) { return align == 0 ? 0 : align == 1 ? free / 2 : free; }
@@ -70,6 +89,8 @@ RollGeometry ComputeRollGeometry(const RollGeometryInput& in) {
     const double gx = ColumnGapFraction(in), gy = RowGapFraction(in);
     double cw = CellWidthFor(in, n);
     double ch = cw / (in.photoMode ? in.photoAspect : in.aspect);
+    if (!in.photoMode && RowPitchFor(in, ch) < in.minLineHeight)
+        ch = std::min(in.minLineHeight / (1 + gy), RowHeightLimit(in, n));
     if (in.photoMode && in.photoSize > 0) {
         const double limit = 2.5 * in.photoSize;
         const double larger = std::max(cw, ch);

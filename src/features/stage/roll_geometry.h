@@ -25,6 +25,12 @@ struct RollGeometryInput {
     double lineWidthRatio = 0;     // list settings: photos' width-to-height measure
     int photoSize = 300;           // nominal photo size (pixels)
     int fixedColumns = 0;          // 0 = search, else the award's columns
+    // Text mode: the height of one line at the smallest text size. Rows
+    // closer than that (one very long entry makes every cell flat) would
+    // put lines over each other, so a cell and the gap below it are made at
+    // least this tall, with more columns when the rows would not fit the
+    // area otherwise.
+    double minLineHeight = 0;
     int hAlign = 1, vAlign = 1;    // block placement (0 near, 1 centre, 2 far)
 };
 
@@ -46,8 +52,13 @@ double ColumnGapFraction(const RollGeometryInput& in);
 double RowGapFraction(const RollGeometryInput& in);
 // Cell width for a given column count (before the photo size limit).
 double CellWidthFor(const RollGeometryInput& in, int columns);
+// The tallest a text cell can be with that many columns: the rows share the
+// area's height.
+double RowHeightLimit(const RollGeometryInput& in, int columns);
 // The column count: the input's fixed columns (capped by the batch), or the
-// first count giving the widest cell, never above 15.
+// first count giving the widest cell, never above 15; then, when its rows
+// cannot hold a line of minLineHeight, the fewest more columns whose rows can
+// (or, when none can, the most columns).
 int ChooseColumns(const RollGeometryInput& in);
 RollGeometry ComputeRollGeometry(const RollGeometryInput& in);
 

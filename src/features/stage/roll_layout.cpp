@@ -111,16 +111,25 @@ RollLayout ComputeRollLayout(const RollLayoutSource& source, const QRect& area, 
     in.fixedColumns = std::clamp(fixedColumns, 0, kMaxRollColumns);
     in.hAlign = s.rollingAlign.horizontal;
     in.vAlign = s.rollingAlign.vertical;
+    FontStyle style = s.rollingStyle;
+    if (award && award->fontSize >= 1) style.size = award->fontSize;
+    int smallestReach = 0;  // of a line at the smallest fitted size
+    if (!L.photoMode) {
+        style.fixedPitch = ListIsColumnAligned(list) ? 1 : 0;
+        const TextLook smallest = MakeTextLook(style, MakeStyleFont(style, kSmallestFittedPoints));
+        smallestReach = InkReach(smallest);
+        in.minLineHeight = smallest.font.lineHeight + smallestReach;
+    }
     L.geometry = ComputeRollGeometry(in);
     const RollGeometry& g = L.geometry;
 
-    FontStyle style = s.rollingStyle;
-    if (award && award->fontSize >= 1) style.size = award->fontSize;
+    double room = 0;  // what a name may take sideways
     if (!L.photoMode) {
-        style.fixedPitch = ListIsColumnAligned(list) ? 1 : 0;
-        L.look = MakeTextLook(style, FitFont(sample, style, g.cellWidth, g.cellHeight));
+        L.look = MakeTextLook(style, FitFontInto(sample, style, g.cellWidth, g.cellHeight,
+                                                 g.cellHeight + g.gapY - smallestReach));
         L.leftAligned = CellTextLeftAligned(list, s.sequenceShown);
         L.nameBox = QSizeF(g.cellWidth, g.cellHeight);
+        room = g.cellWidth + g.gapX;
     } else if (L.fileNames) {
         const double boxW = in.namesOverGap ? (g.columns == 1 ? in.width : g.cellWidth + g.gapX)
                                             : g.cellWidth;
@@ -129,10 +138,15 @@ RollLayout ComputeRollLayout(const RollLayoutSource& source, const QRect& area, 
         const double boxH = std::max(1.0, 0.9 * g.stripHeight - border / 2 - 1);
         L.look = MakeTextLook(style, FitFont(sample, style, boxW, boxH));
         L.nameBox = QSizeF(boxW, boxH);
+        room = boxW;
     } else {
         L.byOthers = false;  // no names drawn
         L.look = MakeTextLook(style, MakeStyleFont(style, 16));
     }
+    // The widest line fitted: every name fits. Otherwise (the smallest size
+    // was not small enough for it) the longest names are cut.
+    room -= InkReach(L.look) + 1;
+    if (room > 0 && L.look.font.width > room) L.fitText = TextFitter(L.look.font.font, room);
     L.glyphs = GlyphSprites(L.look);
     if (L.photoMode) L.photoCells = std::make_shared<QCache<QString, PhotoCell>>(256 * 1024 * 1024);
     L.valid = true;
@@ -317,8 +331,10 @@ static void DrawName(QPainter& painter, RollLayout& L, const ParticipantEntry& e
         DrawStyledText(painter, name->shown, name->look, box, align);
         return;
     }
-    if (L.glyphs.active() && L.glyphs.Draw(painter, text, box, align)) return;
-    DrawStyledText(painter, text, L.look, box, align);
+    // Names sized by the others' size that are still too wide are cut with "…".
+    const QString shown = L.fitText(text);
+    if (L.glyphs.active() && L.glyphs.Draw(painter, shown, box, align)) return;
+    DrawStyledText(painter, shown, L.look, box, align);
 }
 
 void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, const QRect& area,

@@ -50,6 +50,7 @@ struct RollLayout {
     bool photoMode = false;
     bool fileNames = false;
     GlyphSprites glyphs;  // styled names composed from characters
+    TextFitter fitText;   // cuts a name too long for its cell
     std::shared_ptr<QCache<QString, PhotoCell>> photoCells;
     // Names sized by the others (a choice kept with the list): the long
     // entries, told by the uneven-length rule, fit their box one by one.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "engine/sound_hooks.h"
 #include "model/core_file.h"
 #include "files/envelope.h"
 #include "features/lists/award_dialog_ui.h"
@@ -117,6 +118,25 @@ private slots:
         QVERIFY(LoadCoreData(nullptr));
         QCOMPARE(Names(app.awards), (QStringList{"三等奖", "二等奖", "一等奖"}));
         QCOMPARE(app.awards[0].perDraw, 5);
+    }
+
+    // The stop sound of the last stop fades out as the dialog opens, as it
+    // does for every command that leaves the result on screen.
+    void openingFadesTheStopSound() {
+        TempProgram program;
+        QList<std::pair<Channel, bool>> paused;
+        Sound().pause = [&paused](Channel c, bool fade) { paused.append({c, fade}); };
+        struct Reset {
+            ~Reset() { Sound() = SoundHooks{}; }
+        } reset;
+        ModalScript script;
+        script.on("dialog130", [&paused](QDialog* d) {
+            QCOMPARE(paused, (QList<std::pair<Channel, bool>>{{Channel::Stop, true}}));
+            Press(d, IDCANCEL);
+        });
+        ShowAwardSettingsDialog(nullptr);
+        QVERIFY(script.finished());
+        QCOMPARE(paused.size(), 1);
     }
 
     void refusalKeepsTheDialogAndFocusesTheField() {

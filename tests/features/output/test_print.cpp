@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "features/output/print_settings.h"
 #include "engine/record_log.h"
 #include "features/stage/fonts.h"
+#include "platform/toolkit_language_ui.h"
 #include "files/envelope.h"
 #include "support/controls.h"
 #include "support/message_responder.h"
@@ -106,7 +108,10 @@ int CountMatches(const QString& text, const QRegularExpression& re) {
 class TestPrint : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { RegisterEmbeddedFont(); }
+    void initTestCase() {
+        RegisterEmbeddedFont();
+        QVERIFY(InstallToolkitLanguage());  // the print dialog in Chinese, as start-up makes it
+    }
     void init() { ResetPrintState(); }
     void cleanup() {
         ResetRecordSession();
@@ -128,6 +133,10 @@ private slots:
     void printsPhotoGridToPdf();
     void pageTooSmallPrintsNothing();
     void cancelInProgressDialogAbortsTheJob();
+    void proposedFileName_data();
+    void proposedFileName();
+    void printToFileProposesTitleAndDate();
+    void switchPrinterHelpNamesButtonsThatExist();
 };
 
 void TestPrint::settingsFileRoundTripAndDamage() {
@@ -489,6 +498,86 @@ void TestPrint::cancelInProgressDialogAbortsTheJob() {
     QVERIFY(stage.isEnabled());
     QVERIFY(PdfPages(printer.outputFileName()).size() < plan.pages);  // aborted, not finished
     program.app().mainWindow = nullptr;
+}
+
+void TestPrint::proposedFileName_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("abandoned");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("title") << "中奖名单" << false << "中奖名单 2026-12-14.pdf";
+    QTest::newRow("spaces around") << "  年会抽奖 " << false << "年会抽奖 2026-12-14.pdf";
+    QTest::newRow("a version with its dot") << "Lotix抽奖软件 8.2" << false << "Lotix抽奖软件 8.2 2026-12-14.pdf";
+    QTest::newRow("no title, winners") << "" << false << "中奖名单 2026-12-14.pdf";
+    QTest::newRow("no title, abandoned") << " " << true << "弃奖名单 2026-12-14.pdf";
+    QTest::newRow("characters no file name holds") << "销售/研发: \"一等奖\"?" << false
+                                                   << "销售_研发_ _一等奖__ 2026-12-14.pdf";
+}
+
+void TestPrint::proposedFileName() {
+    QFETCH(QString, title);
+    QFETCH(bool, abandoned);
+    QFETCH(QString, name);
+    QCOMPARE(ProposedPrintFileName(title, abandoned, QDate(2026, 12, 14)), name);
+}
+
+// The system's print dialog, printing to a file, proposes the title and the
+// day as the file's name (it fills the field under an X server).
+void TestPrint::printToFileProposesTitleAndDate() {
+    TempProgram program;
+    AddWinners(program.app(), QStringLiteral("一等奖"), 2, QStringLiteral("a"));
+    const QString expected = QStringLiteral("中奖名单 %1.pdf").arg(QDate::currentDate().toString("yyyy-MM-dd"));
+    QString proposed, docName;
+    ModalScript script;
+    script.on("dialog408", [](QDialog* d) {
+        ControlById<QLineEdit>(d, kPrintTitle)->setText(QStringLiteral("中奖名单"));
+        ControlById<QPushButton>(d, IDOK)->click();
+        d->reject();
+    });
+    script.onNext<QPrintDialog>([&](QPrintDialog* dialog) {
+        docName = dialog->printer()->docName();
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = file->text();
+        dialog->reject();
+    });
+    ShowPrintDialog(nullptr, program.app().draw);
+    QVERIFY(script.finished());
+    QCOMPARE(docName, expected);
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        QCOMPARE(QFileInfo(proposed).fileName(), expected);
+}
+
+// "切换打印机" walks the operator through buttons the dialogs on screen have:
+// ours, and the system's print dialog.
+void TestPrint::switchPrinterHelpNamesButtonsThatExist() {
+    TempProgram program;
+    AddWinners(program.app(), QStringLiteral("一等奖"), 2, QStringLiteral("a"));
+    QStringList buttons;
+    auto collect = [&buttons](QWidget* w) {
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            buttons << b->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))).trimmed();
+    };
+    MessageResponder messages;
+    messages.answer(IDOK, QStringLiteral("切换打印机"));
+    ModalScript script;
+    script.on("dialog408", [&](QDialog* d) {
+        collect(d);
+        QTest::mouseClick(ControlById<QLabel>(d, 2246), Qt::LeftButton);
+        ControlById<QPushButton>(d, IDOK)->click();  // on to the print dialog
+        d->reject();
+    });
+    script.onNext<QPrintDialog>([&](QPrintDialog* dialog) {
+        collect(dialog);
+        dialog->reject();
+    });
+    ShowPrintDialog(nullptr, program.app().draw);
+    QVERIFY(script.finished());
+    QCOMPARE(messages.count(), 1);
+    const QString help = messages.last().text;
+    int named = 0;
+    for (auto it = QRegularExpression(QStringLiteral("\\{([^}]*)\\}")).globalMatch(help); it.hasNext(); ++named) {
+        const QString name = it.next().captured(1).trimmed();
+        QVERIFY2(buttons.contains(name), qPrintable(name + QStringLiteral(" is not among ") + buttons.join(u',')));
+    }
+    QVERIFY(named >= 3);
 }
 
 QTEST_MAIN(TestPrint)

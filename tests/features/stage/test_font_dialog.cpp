@@ -16,6 +16,7 @@
 #include "features/stage/fonts.h"
 #include "features/stage/painting.h"
 #include "features/stage/playback_dialogs_ui.h"
+#include "model/screen_settings.h"
 #include "platform/open_external_ui.h"
 #include "support/controls.h"
 #include "support/message_responder.h"
@@ -179,6 +180,54 @@ class TestFontDialog : public QObject {
         QCOMPARE(style.italic, 1);
         QCOMPARE(style.bold, 0);
         QCOMPARE(style.size, 46);
+    }
+
+    // Every style the program ships names a face it has, so no first opening
+    // of a font dialog greets the operator with the missing-face message, and
+    // the list shows the face that draws the text.
+    void shippedStylesNameFacesThisProgramHas() {
+        TempProgram program;
+        MainScreenSettings main;
+        PlayWinnersSettings winners;
+        PlayParticipantsSettings participants;
+        ResetMainScreen(main);
+        ResetPlayWinners(winners);
+        ResetPlayParticipants(participants);
+        const std::pair<const char*, FontStyle> styles[] = {
+            {"main title", main.base.titleStyle},
+            {"main subtitle", main.base.subtitleStyle},
+            {"rolling", main.rollingStyle},
+            {"award name", main.awardStyle},
+            {"prize name", main.prizeStyle},
+            {"progress", main.progressStyle},
+            {"draw button", main.buttonStyle},
+            {"winners title", winners.base.titleStyle},
+            {"winners subtitle", winners.base.subtitleStyle},
+            {"winners heading", winners.headingFont},
+            {"winners list", winners.listFont},
+            {"participants title", participants.base.titleStyle},
+            {"participants subtitle", participants.base.subtitleStyle},
+            {"participants heading", participants.headingFont},
+            {"participants list", participants.listFont},
+        };
+        QSet<QString> opened;  // the dialog's face list depends on these alone
+        for (const auto& [name, shipped] : styles) {
+            const QString face = FaceName(shipped);
+            const QString key = QStringLiteral("%1/%2/%3").arg(face).arg(shipped.charset).arg(shipped.fixedPitch);
+            if (!opened.contains(key)) {
+                opened.insert(key);
+                MessageResponder messages;  // any message fails the test
+                FontStyle style = shipped;
+                QVERIFY(Run(style, [&](QDialog* d) {
+                    QTest::qWait(400);  // past the moment the message would come
+                    QCOMPARE(ControlById<QComboBox>(d, kFace)->currentText(), face);
+                    Ok(d);
+                }));
+                QCOMPARE(messages.count(), 0);
+            }
+            QVERIFY2(face == kEmbeddedFamily || face == kEmbeddedFixedFamily, name);
+            QCOMPARE(ResolveFamily(face, shipped.charset, shipped.fixedPitch != 0), face);
+        }
     }
 
     // A face this machine lacks is named in a message shortly after the
@@ -398,7 +447,7 @@ class TestFontDialog : public QObject {
         QFETCH(bool, keep);
         TempProgram program;
         MessageResponder messages(
-            MessageResponder::AnswerDefault);  // the default face is missing here
+            MessageResponder::AnswerDefault);
         Application& app = program.app();
         FontStyle* heading = screen == kPlayWinnersScreen ? &app.playWinnersScreen.headingFont
                                                           : &app.playParticipantsScreen.headingFont;

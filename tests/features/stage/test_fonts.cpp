@@ -81,6 +81,8 @@ private slots:
         QTest::newRow("face lacks the charset") << "Arial" << 134 << false << true << kEmb << ResolveStep::Embedded;
         QTest::newRow("fixed style, proportional face") << "SimHei" << 134 << true << true << kEmbFixed << ResolveStep::Embedded;
         QTest::newRow("fixed Chinese name") << "NSimSun" << 134 << false << true << kEmbFixed << ResolveStep::Embedded;
+        QTest::newRow("fixed Windows face, Chinese name") << "宋体" << 134 << false << true << kEmbFixed << ResolveStep::Embedded;
+        QTest::newRow("fixed Windows face, any charset") << "KaiTi_GB2312" << 1 << false << true << kEmbFixed << ResolveStep::Embedded;
         QTest::newRow("fixed Latin style") << "Arial" << 0 << true << true << "DejaVu Sans Mono" << ResolveStep::FirstOfCharset;
         QTest::newRow("missing Latin face") << "Tahoma" << 0 << false << true << "Arial" << ResolveStep::FirstOfCharset;
         QTest::newRow("nothing registered") << "KaiTi" << 134 << false << false << "SimHei" << ResolveStep::FirstOfCharset;
@@ -100,12 +102,29 @@ private slots:
         QCOMPARE(r.step, step);
     }
 
-    // On this machine: no SimHei, the collection registered from the resources.
+    // On this machine: none of the Windows faces, the collection registered
+    // from the resources. A Windows Chinese face is fixed pitch (lists saved
+    // there are padded for it), so the embedded fixed-pitch face stands in;
+    // a proportional one gets the proportional embedded face.
+    void missingFaceDrawsInEmbeddedFace_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("SimHei") << "SimHei" << kEmbeddedFixedFamily;
+        QTest::newRow("黑体") << "黑体" << kEmbeddedFixedFamily;
+        QTest::newRow("SimSun") << "SimSun" << kEmbeddedFixedFamily;
+        QTest::newRow("新宋体") << "新宋体" << kEmbeddedFixedFamily;
+        QTest::newRow("FangSong") << "FangSong" << kEmbeddedFixedFamily;
+        QTest::newRow("楷体") << "楷体" << kEmbeddedFixedFamily;
+        QTest::newRow("Microsoft YaHei") << "Microsoft YaHei" << kEmbeddedFamily;
+        QTest::newRow("a face nobody has") << "NoSuchFace Pro" << kEmbeddedFamily;
+    }
     void missingFaceDrawsInEmbeddedFace() {
-        FontStyle style = MakeFontStyle("SimHei", kCharsetGb2312, 40, ColorRef(255, 255, 0), true, false, 0);
+        QFETCH(QString, face);
+        QFETCH(QString, family);
+        FontStyle style = MakeFontStyle(face, kCharsetGb2312, 40, ColorRef(255, 255, 0), true, false, 0);
         const FittedFont font = MakeStyleFont(style);
-        QCOMPARE(font.family, kEmbeddedFamily);
-        QCOMPARE(QFontInfo(font.font).family(), kEmbeddedFamily);
+        QCOMPARE(font.family, family);
+        QCOMPARE(QFontInfo(font.font).family(), family);
         style.fixedPitch = 1;
         const QFont fixed = MakeStyleFont(style).font;
         QCOMPARE(QFontInfo(fixed).family(), kEmbeddedFixedFamily);

@@ -3,6 +3,8 @@
 // LOTIX_SNAPSHOT_DIR set, the screen is also written as PNGs in every state.
 #include <QtTest>
 
+#include <optional>
+
 #include "features/lists/text_import.h"
 
 #include "engine/record_log.h"
@@ -37,6 +39,10 @@ private slots:
     void rollingFontWithoutMeasuredLine();
     void columnAlignedListsRollInFixedPitch_data();
     void columnAlignedListsRollInFixedPitch();
+    void alignedColumnsLineUpOnTheStage_data();
+    void alignedColumnsLineUpOnTheStage();
+    void winnerLinesNeverOverlap_data();
+    void winnerLinesNeverOverlap();
     void snapshots_data();
     void snapshots();
 };
@@ -123,7 +129,8 @@ void TestMainScreen::rollingFontFitsCells_data() {
 }
 
 // The rolling font is the style's (or the award's) size, shrunk once when the
-// widest line would not fit its cell; never larger, never below 8 points.
+// widest line would not fit its cell; never larger, and below 8 points only
+// where rows of 8-point lines would draw over each other.
 void TestMainScreen::rollingFontFitsCells() {
     QFETCH(int, count);
     QFETCH(int, awardFontSize);
@@ -135,7 +142,12 @@ void TestMainScreen::rollingFontFitsCells() {
     const RollLayout L = ComputeRollLayout(f.app(), Area(f.app(), kAreaRolling), 0);
     const int size = awardFontSize ? awardFontSize : f.app().mainScreen.rollingStyle.size;
     QVERIFY(L.look.font.points <= size);
-    QVERIFY(L.look.font.points >= 8);
+    // A line never reaches into the next row; it is below 8 points only
+    // where an 8-point one would.
+    const double pitch = L.geometry.cellHeight + L.geometry.gapY;
+    QVERIFY(L.look.font.lineHeight + InkReach(L.look) <= pitch + 0.5);
+    const TextLook smallest = MakeTextLook(L.look.style, MakeStyleFont(L.look.style, 8));
+    QVERIFY(L.look.font.points >= 8 || smallest.font.lineHeight + InkReach(smallest) > pitch);
     QCOMPARE(L.leftAligned, sequence);
     if (L.look.font.points > 8) {
         QVERIFY2(L.look.font.width <= L.geometry.cellWidth + 0.5,
@@ -199,6 +211,161 @@ void TestMainScreen::columnAlignedListsRollInFixedPitch() {
     const FontStyle& style = f.app().mainScreen.rollingStyle;
     QCOMPARE(L.look.font.family, ResolveFamily(FaceName(style), style.charset, aligned));
     QCOMPARE(L.leftAligned, !aligned);
+}
+
+void TestMainScreen::alignedColumnsLineUpOnTheStage_data() {
+    QTest::addColumn<QString>("face");  // empty: the shipped default
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("copies");    // of the four lines
+    QTest::newRow("4 lines") << QString() << QSize(1366, 768) << 1;
+    QTest::newRow("40 lines") << QString() << QSize(1366, 768) << 10;
+    // Small text: grid-fitting must not round the columns apart.
+    QTest::newRow("12 lines, 800x500") << QString() << QSize(800, 500) << 3;
+    QTest::newRow("stored SimHei, 12 lines, 800x500") << "SimHei" << QSize(800, 500) << 3;
+}
+
+// A pasted three-column list, aligned by the import (the default), shown on
+// the default stage after a stop: every column starts at the same x in every
+// row. Measured on the image: a column's start is the leftmost pixel that
+// changes when that column and the ones after it are blanked out.
+void TestMainScreen::alignedColumnsLineUpOnTheStage() {
+    QFETCH(QString, face);
+    QFETCH(QSize, size);
+    QFETCH(int, copies);
+    StageFixture f(size);
+    Application& app = f.app();
+    if (!face.isEmpty()) SetFaceName(app.mainScreen.rollingStyle, face);
+    // Each column starts with the same character in every row ("王", "8"),
+    // so equal starts draw their first ink at equal x.
+    TextImportJob job;
+    for (int c = 0; c < copies; ++c)
+        job.lines << QStringList{"销售部\t王小明\t8001", "研发中心\t王五\t8123456", "IT\t王Anna Li\t80",
+                                 "人力资源部\t王欧阳娜娜\t8"}
+                         .replaceInStrings(u"王"_qs, u"王"_qs + QChar(u'甲' + c));
+    ImportProgress progress;
+    const TextImportResult imported = RunTextImport(job, progress);
+    QCOMPARE(imported.code, 1);
+    ApplyTextImport(job, imported, app.listSettings, app.participants);
+    QVERIFY(ListIsColumnAligned(app.listSettings));
+    const int rows = int(app.participants.size());
+    f.Roll(rows);
+    f.Stop();
+    f.screen.RebuildAll(app);
+    const QImage full = f.screen.dynamicLayer().copy();
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QVERIFY(full.save(QStringLiteral("%1/aligned_columns_%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '_')));
+    }
+    const RollLayout& L = f.screen.rollLayout();
+    QVERIFY(L.valid);
+    const QPoint origin = Area(app, kAreaRolling).topLeft();
+
+    // Per row, the leftmost x (from its cell's left edge) that changes when
+    // the text from column start on is blanked; nullopt when nothing does.
+    auto starts = [&](auto columnStart) {
+        std::vector<std::optional<int>> xs;
+        for (int k = 0; k < rows; ++k) {
+            const QString text = EntryText(app.participants[size_t(k)]);
+            const int from = int(columnStart(text));
+            // Blanks as wide as what they replace, so the line keeps its width.
+            QString blanked = text.left(from);
+            for (int i = from; i < text.size(); ++i) blanked += QString(ColumnCellWidth(text.mid(i, 1)), u' ');
+            SetFixedText(app.draw.batch[size_t(k)].text, blanked);
+            f.screen.RebuildDynamic(app);
+            app.draw.batch[size_t(k)] = app.participants[size_t(k)];
+            const QImage& cut = f.screen.dynamicLayer();
+            const QRect cell = L.geometry.cells[size_t(k)].translated(origin);
+            const QRect band = QRect(0, cell.top(), full.width(), cell.height()) & full.rect();
+            std::optional<int> left;
+            for (int x = band.left(); x <= band.right() && !left; ++x)
+                for (int y = band.top(); y <= band.bottom() && !left; ++y)
+                    if (full.pixel(x, y) != cut.pixel(x, y)) left = x - cell.left();
+            xs.push_back(left);
+        }
+        return xs;
+    };
+    const auto second = starts([](const QString& t) { return t.indexOf(u'王'); });
+    const auto third = starts([](const QString& t) { return t.indexOf(u'8', t.indexOf(u'王')); });
+    for (int k = 0; k < rows; ++k) {
+        const auto& s2 = second[size_t(k)];
+        const auto& s3 = third[size_t(k)];
+        QVERIFY(s2 && s3 && *s3 > *s2);
+        QVERIFY2(std::abs(*s2 - *second[0]) <= 1 && std::abs(*s3 - *third[0]) <= 1,
+                 qPrintable(QStringLiteral("row %1 of %2: columns at %3, %4; row 1 at %5, %6 (%7)")
+                                .arg(k + 1).arg(rows).arg(*s2).arg(*s3).arg(*second[0]).arg(*third[0])
+                                .arg(L.look.font.family)));
+    }
+}
+
+void TestMainScreen::winnerLinesNeverOverlap_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("columns");  // the award's fixed columns, 0 = automatic
+    QTest::newRow("800x500, 2") << QSize(800, 500) << 2 << 0;
+    QTest::newRow("800x500, 10") << QSize(800, 500) << 10 << 0;
+    QTest::newRow("600x400, 10") << QSize(600, 400) << 10 << 0;
+    QTest::newRow("600x400, 40") << QSize(600, 400) << 40 << 0;
+    QTest::newRow("600x400, 20 in 2 columns") << QSize(600, 400) << 20 << 2;
+    QTest::newRow("1366x768, 20") << QSize(1366, 768) << 20 << 0;
+    // No column count gives rows that hold the smallest size: smaller still.
+    QTest::newRow("600x400, 300") << QSize(600, 400) << 300 << 0;
+}
+
+// A list with one entry far longer than the rest (a whole pasted
+// spreadsheet line) and the winners on the stage after a stop, down to the
+// window's smallest size: no two winners' lines draw over each other, the
+// long one gives way. Each line's ink is found by drawing it alone.
+void TestMainScreen::winnerLinesNeverOverlap() {
+    QFETCH(QSize, size);
+    QFETCH(int, count);
+    QFETCH(int, columns);
+    StageFixture f(size);
+    Application& app = f.app();
+    QStringList names = SampleNames(300);
+    names[1] = QStringLiteral(
+        "市场营销与品牌推广中心 华东大区 上海分公司 大客户部 高级客户经理 欧阳娜娜 "
+        "Shanghai Pudong Zhangjiang Hi-Tech Park No.1001 8F");
+    f.SetNames(names);
+    app.awards[0].columns = columns;
+    f.Roll(count);
+    f.Stop();
+    f.screen.RebuildAll(app);
+    if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QVERIFY(f.screen.dynamicLayer().save(
+            QStringLiteral("%1/long_entry_%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '_')));
+    }
+    auto drawOnly = [&](int shown) {
+        for (int k = 0; k < count; ++k)
+            app.draw.batch[size_t(k)] = k == shown ? app.participants[size_t(k)] : MakeEntry(QString());
+        f.screen.RebuildDynamic(app);
+        return f.screen.dynamicLayer().copy();
+    };
+    const QImage none = drawOnly(-1);
+    std::vector<QRect> inks;
+    for (int k = 0; k < count; ++k) {
+        const QImage alone = drawOnly(k);
+        QRect ink;
+        for (int y = 0; y < none.height(); ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(alone.constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(none.constScanLine(y));
+            int left = 0, right = none.width() - 1;
+            while (left <= right && a[left] == b[left]) ++left;
+            while (right >= left && a[right] == b[right]) --right;
+            if (left <= right) ink |= QRect(left, y, right - left + 1, 1);
+        }
+        QVERIFY2(!ink.isEmpty(), qPrintable(QString::number(k)));
+        inks.push_back(ink);
+    }
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            QVERIFY2(!inks[size_t(i)].intersects(inks[size_t(j)]),
+                     qPrintable(QStringLiteral("winners %1 and %2 overlap: %3,%4 %5x%6 and %7,%8 %9x%10")
+                                    .arg(i + 1).arg(j + 1)
+                                    .arg(inks[size_t(i)].x()).arg(inks[size_t(i)].y())
+                                    .arg(inks[size_t(i)].width()).arg(inks[size_t(i)].height())
+                                    .arg(inks[size_t(j)].x()).arg(inks[size_t(j)].y())
+                                    .arg(inks[size_t(j)].width()).arg(inks[size_t(j)].height())));
 }
 
 // Whether any pixel of rect differs between two layers.

@@ -30,7 +30,7 @@ bool Near(QRgb px, QColor c, int tolerance = 40) {
 }
 
 FontStyle Style(int size, uint32_t color) {
-    return MakeFontStyle("SimHei", kCharsetGb2312, size, color, true, false, 0);
+    return MakeFontStyle(kEmbeddedFamily, kCharsetGb2312, size, color, true, false, 0);
 }
 
 QImage Draw(const QString& text, const FontStyle& style, QRect box, TextAlign align, QSize size) {

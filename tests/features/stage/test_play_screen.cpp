@@ -76,6 +76,11 @@ struct PlayFixture : StageFixture {
     PlayScreen participants{kPlayParticipantsScreen};
 };
 
+// A whole spreadsheet line pasted as one participant: 95 characters.
+const QString kLongLine = QStringLiteral(
+    "市场营销与品牌推广中心 华东大区 上海分公司 大客户部 高级客户经理 欧阳娜娜 "
+    "Shanghai Pudong Zhangjiang Hi-Tech Park No.1001 8F");
+
 }  // namespace
 
 class TestPlayScreen : public QObject {
@@ -230,6 +235,57 @@ private slots:
         QVERIFY(Differs(plain, s.dynamicLayer(), topEdge & area));
         QVERIFY(Differs(plain, s.dynamicLayer(), QRect(area.left(), area.top(), area.width(), 1)));
         a.editMode = 0;
+    }
+
+    // One entry far longer than the rest (20 winners of an award, one of
+    // them a whole pasted spreadsheet line) at the window's smallest size and
+    // above: no two lines of the page draw over each other, whatever the
+    // long one has to give up.
+    void longEntryNeverOverlaps_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("winners 600x400") << QSize(600, 400) << int(kPlayWinnersScreen);
+        QTest::newRow("winners 800x500") << QSize(800, 500) << int(kPlayWinnersScreen);
+        QTest::newRow("winners 1366x768") << QSize(1366, 768) << int(kPlayWinnersScreen);
+        QTest::newRow("participants 600x400") << QSize(600, 400) << int(kPlayParticipantsScreen);
+    }
+    void longEntryNeverOverlaps() {
+        QFETCH(QSize, size);
+        QFETCH(int, screen);
+        PlayFixture f(size, false, 38);  // 三等奖: 20 winners
+        Application& a = f.app();
+        const QString longLine = kLongLine;
+        SetFixedText(a.participants[7].text, longLine);
+        SetFixedText(a.listSettings.longestLine, longLine);
+        for (AwardNode& node : a.draw.winners)
+            if (FixedText(node.awardName) == QStringLiteral("三等奖")) SetFixedText(node.entries[7].text, longLine);
+        PlayScreen& s = screen == kPlayWinnersScreen ? f.winners : f.participants;
+        s.Open(a);
+        const PlayList& L = s.list();
+        std::vector<std::pair<int, QRect>> inks;
+        for (int i = 0; i < int(L.items.size()); ++i)
+            if (const QRect ink = s.ItemInk(a, i); !ink.isEmpty()) inks.push_back({i, ink});
+        QVERIFY(inks.size() > 20);
+        for (size_t i = 0; i < inks.size(); ++i)
+            for (size_t j = i + 1; j < inks.size(); ++j)
+                QVERIFY2(!inks[i].second.intersects(inks[j].second),
+                         qPrintable(QStringLiteral("%1 \"%2\" and %3 \"%4\" overlap")
+                                        .arg(inks[i].first).arg(L.items[size_t(inks[i].first)].text)
+                                        .arg(inks[j].first).arg(L.items[size_t(inks[j].first)].text)));
+        // The page keeps the rest of the list readable: the long entry does not
+        // shrink the others below the smallest stage size.
+        QVERIFY(L.listLook.font.points >= 8);
+        if (const QString dir = qEnvironmentVariable("LOTIX_SNAPSHOT_DIR"); !dir.isEmpty()) {
+            // The long entry in the middle of the area.
+            int longItem = 0;
+            while (L.items[size_t(longItem)].text != longLine) ++longItem;
+            const double H = s.PlayArea(a).height();
+            s.RebuildAll(a);
+            s.Tick(a, (H / 2 + L.items[size_t(longItem)].cell.top() - L.offset) / L.step);
+            QDir().mkpath(dir);
+            QVERIFY(s.dynamicLayer().save(
+                QStringLiteral("%1/play_long_entry_%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '_')));
+        }
     }
 
     void snapshots_data() {

@@ -10,6 +10,8 @@ private slots:
     void columnSearch_data();
     void columnSearch();
     void equalWidthKeepsFewerColumns();
+    void flatCellsMakeRoomForALine_data();
+    void flatCellsMakeRoomForALine();
     void singleNameFillsTheArea();
     void blockPlacement();
     void photoCellsAndStrips();
@@ -80,6 +82,42 @@ void TestRollGeometry::equalWidthKeepsFewerColumns() {
     QVERIFY(CellWidthFor(in, 7) > CellWidthFor(in, 6));
     QVERIFY(CellWidthFor(in, 9) < CellWidthFor(in, 8));
     QCOMPARE(ChooseColumns(in), 7);
+}
+
+void TestRollGeometry::flatCellsMakeRoomForALine_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("fixed");
+    QTest::addColumn<int>("columns");
+    // One long entry (Z = 45) in the 800 x 500 window's 403 x 254 area.
+    // Two names: the widest cells are one column, and its rows hold a line.
+    QTest::newRow("two names") << 2 << 0 << 1;
+    // 40 names: one column of 40 rows is widest but its rows are 4.6 px;
+    // three columns are the fewest whose rows (13.2 px) hold a 15 px line
+    // with its gap.
+    QTest::newRow("40 names") << 40 << 0 << 3;
+    // The award's columns stay; its rows are as tall as the area lets them.
+    QTest::newRow("40 names, fixed two columns") << 40 << 2 << 2;
+}
+
+// Every row with its gap holds a line of the smallest size wherever the area
+// has room for such rows; the cells keep their width.
+void TestRollGeometry::flatCellsMakeRoomForALine() {
+    QFETCH(int, n);
+    QFETCH(int, fixed);
+    QFETCH(int, columns);
+    RollGeometryInput in = TextInput(403, 254, n, 45);
+    in.fixedColumns = fixed;
+    const RollGeometry plain = ComputeRollGeometry(in);
+    in.minLineHeight = 15;
+    const RollGeometry g = ComputeRollGeometry(in);
+    QCOMPARE(g.columns, columns);
+    QVERIFY(std::abs(g.cellWidth - CellWidthFor(in, columns)) < 1e-9);
+    const double pitch = g.cellHeight + g.gapY;
+    QVERIFY(pitch >= 15 || std::abs(g.cellHeight - RowHeightLimit(in, columns)) < 1e-9);
+    QVERIFY(g.rows * g.cellHeight + (g.rows - 1) * g.gapY <= 254 + 1e-9);
+    QVERIFY(plain.cellHeight + plain.gapY < 15);  // without the floor the lines would overlap
+    for (int k = 0; k + columns < n; ++k)
+        QVERIFY(g.cells[size_t(k + columns)].top() - g.cells[size_t(k)].top() >= int(pitch));
 }
 
 void TestRollGeometry::singleNameFillsTheArea() {

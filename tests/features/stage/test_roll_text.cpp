@@ -17,7 +17,7 @@ private slots:
 };
 
 static FontStyle Styled(bool outline, bool gradient, int direction = kGradientTopToBottom) {
-    FontStyle s = MakeFontStyle(QStringLiteral("SimHei"), kCharsetGb2312, 40, ColorRef(255, 255, 0),
+    FontStyle s = MakeFontStyle(kEmbeddedFamily, kCharsetGb2312, 40, ColorRef(255, 255, 0),
                                 true, true, 1);
     s.outline = outline;
     s.outlineLevel = 3;

@@ -52,7 +52,7 @@ void TestScreenSettings::defaults() {
     QCOMPARE(FixedText(m.base.subtitleText), QStringLiteral("顶级产品   简约设计"));
     QCOMPARE(m.base.titleStyle.size, 100);
     QCOMPARE(m.base.titleStyle.charset, 134);
-    QCOMPARE(FaceName(m.base.titleStyle), QStringLiteral("SimHei"));
+    QCOMPARE(FaceName(m.base.titleStyle), kEmbeddedFamily);
     QCOMPARE(m.rollingSpeed, 50);
     QCOMPARE(m.rollingStyle.size, 46);
     QCOMPARE(m.rollingStyle.color, ColorRef(255, 255, 0));
