@@ -27,7 +27,7 @@ DATA = "Lotix_8x_data"
 CORE = os.path.join(DATA, "核心", "核心数据.lx8")
 TAG = b"mhr\0"
 # Files without the tag; every other .lx8 carries it.
-UNTAGGED = {"打印.lx8", "防误按.lx8", "窗口投影.lx8"}
+UNTAGGED = {"打印.lx8", "防误按.lx8", "窗口投影.lx8", "抽奖种子.lx8"}
 PHOTO_SUFFIXES = (".jpg", ".jpeg", ".png")
 
 
@@ -131,10 +131,12 @@ def check(folder, allow_partial_first_twin=False):
                 if why:
                     problems.append("%s: %s" % (rel, why))
             elif name.endswith(".lx8t") and not os.path.exists(path[:-1]):
-                # A twin alone is what a start loads: it must be whole, except
-                # the very first save's, which a start reports and ignores.
+                # A twin alone is what a start loads. Cut short it can only be
+                # a file's very first save (the old state: no file), which a
+                # start reports and ignores; the core file's is checked by
+                # the caller against what it saved before.
                 why = envelope_problem(path)
-                if why and not allow_partial_first_twin:
+                if why and name == "核心数据.lx8t" and not allow_partial_first_twin:
                     problems.append("%s (alone): %s" % (rel, why))
             elif name.lower().endswith(PHOTO_SUFFIXES) and ("照片" in rel or "photo" in rel.lower()):
                 why = photo_problem(path)

@@ -151,6 +151,15 @@ class KillCampaign:
         if len(missing) > allowed:
             self.tally.problem("lost stops", "%d acknowledged winners missing: %s"
                                % (len(missing), sorted(missing)[:5]))
+        # The newest draw record: its chain holds after the kill, ended or not.
+        core = os.path.join(self.folder, "Lotix_8x_data", "核心")
+        records = [os.path.join(core, n) for n in os.listdir(core) if n.endswith(".jsonl")] \
+            if os.path.isdir(core) else []
+        if records:
+            newest = max(records, key=os.path.getmtime)
+            done = subprocess.run([sys.executable, VERIFY, newest], capture_output=True, text=True)
+            if done.returncode != 0 and "[open]" not in done.stdout:
+                self.tally.problem("record", "after a kill: %s" % done.stdout.strip()[-300:])
         # The in-flight action's fate is now settled: the disk is the truth.
         if state is not None:
             self.acked = disk if state["current"] >= 0 else set()
@@ -183,7 +192,9 @@ class KillCampaign:
 def fault_round(args, tally, folder, rng, action):
     op, err = rng.choice(OPS), rng.choice(ERRORS)
     nth = rng.randint(1, 3)
-    spec = "%s:%d:%s:%s" % (op, nth, err, folder)
+    # Mostly the data files (core, settings, seed), then the record and the exports.
+    target = rng.choice([".lx8", ".lx8", ".lx8", ".lx8", "抽奖记录", "/导出/"])
+    spec = "%s:%d:%s:%s" % (op, nth, err, target)
     before_problems, before_state = lx_check.check(folder)
     run = drive(args, folder, action, 1, env_extra={
         "LOTIX_FAULT": spec, "LD_PRELOAD": args.fault_lib})
@@ -198,16 +209,18 @@ def fault_round(args, tally, folder, rng, action):
     failed = [l for l in run.lines if l.startswith("fail ")]
     messages = [l.split(" ", 2)[2] for l in run.lines if l.startswith("msg ") and l.count(" ") >= 2]
     kind = next((l.split()[2] for l in run.lines if l.startswith("begin ")), "?")
-    if failed:
+    warned = [l for l in run.lines if l.startswith("warn ")]
+    if failed or warned:
         tally.counts["faults reported"] += 1
-        tally.counts["faults reported in " + kind] += 1
+        tally.counts["faults reported in " + kind + ("" if failed else " (saved, warned)")] += 1
         cause = os.strerror(getattr(errno_names, err))
         text = " | ".join(messages)
         if cause not in text and not (err == "ENOSPC" and "磁盘" in text) and not (
                 err == "EACCES" and ("权限" in text or "拒绝" in text)):
             tally.problem("wrong messages", "%s in %s: cause missing in %r" % (spec, kind, text[:300]))
-        if not any(name in text for name in (".lx8", ".xlsx", ".txt", "导出", "结果")):
+        if not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果")):
             tally.problem("wrong messages", "%s in %s: no file named in %r" % (spec, kind, text[:300]))
+    if failed:
         if not any(l.startswith("intact ") and l.split()[2] == "yes" for l in run.lines):
             tally.problem("damaged files", "%s in %s: an old file changed" % (spec, kind))
         if not any(l.startswith("retry ") and l.endswith(" ok") for l in run.lines):

@@ -17,6 +17,7 @@
 //   begin N KIND              an action starts
 //   ok N KIND [DETAIL]        the program reported success (and the file is saved)
 //   fail N KIND               a save failed; "msg" lines before it say what was shown
+//   warn N KIND               saved, but a message was shown beside it
 //   retry N KIND ok|fail      the same action once more, the fault gone
 //   intact N yes|no [FILE]    after a failure: every settings and core file as before
 //   skip N KIND               nothing to do (no winner to take back, ...)
@@ -147,15 +148,19 @@ public:
             Say(QStringLiteral("skip %1 %2").arg(n).arg(kind));
             return;
         }
-        const bool failed = first == Outcome::Fail || gErrors != errorsBefore;
-        if (!failed) return;
+        if (first == Outcome::Ok) {
+            // Saved, with a warning beside it (the draw record could not be written).
+            if (gErrors != errorsBefore) Say(QStringLiteral("warn %1 %2").arg(n).arg(kind));
+            return;
+        }
         Say(QStringLiteral("fail %1 %2").arg(n).arg(kind));
         QString changed;
         const QMap<QString, QByteArray> after = DataFiles();
         for (auto it = before.begin(); it != before.end(); ++it)
             if (after.value(it.key()) != it.value()) changed = it.key();
+        // A new file is a change too, except the seed an event's start leaves.
         for (auto it = after.begin(); it != after.end(); ++it)
-            if (!before.contains(it.key())) changed = it.key();
+            if (!before.contains(it.key()) && !it.key().endsWith(QStringLiteral("抽奖种子.lx8"))) changed = it.key();
         Say(QStringLiteral("intact %1 %2 %3").arg(n).arg(changed.isEmpty() ? "yes" : "no", changed));
         const int errorsRetry = gErrors;
         const Outcome again = Run(kind, rng(), n);
@@ -200,7 +205,7 @@ private:
             job.asXlsx = pick % 2;
             job.place = App().paths.programFolder + "/导出";
             job.folderName = QStringLiteral("结果%1_%2").arg(n).arg(pick % 1000);
-            QDir().mkpath(job.place);
+            QDir().mkpath(job.Folder());  // the export dialog makes it before writing
             QString error;
             const bool saved = ExportResultFiles(job, ExportChoices{}, error);
             if (!saved) Say(QStringLiteral("msg 16 %1").arg(OneLine(error)));
