@@ -9,7 +9,8 @@
  * write counts write() and fwrite() on a descriptor opened on a matching
  * path (stdio reaches the system through glibc's own calls, which a
  * preloaded write() never sees, so fwrite() is caught where it enters).
- * When the fault fires, "FAULT FIRED op N path" goes to stderr. */
+ * When the fault fires, "FAULT FIRED OP N PATH" goes to standard output, in
+ * line with what the program writes there itself. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -58,9 +59,10 @@ static int Fire(int op, const char* what) {
     pthread_mutex_unlock(&g_lock);
     if (fire) {
         char line[700];
-        int n = snprintf(line, sizeof line, "FAULT FIRED %d %d %s\n", op, g_nth, what ? what : "");
+        static const char* const names[] = {"open", "write", "fsync", "rename"};
+        int n = snprintf(line, sizeof line, "FAULT FIRED %s %d %s\n", names[op], g_nth, what ? what : "");
         ssize_t (*real_write)(int, const void*, size_t) = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
-        if (n > 0) (void)real_write(2, line, (size_t)n);
+        if (n > 0) (void)real_write(1, line, (size_t)n);
     }
     return fire;
 }

@@ -198,7 +198,29 @@ def fault_round(args, tally, folder, rng, action):
     before_problems, before_state = lx_check.check(folder)
     run = drive(args, folder, action, 1, env_extra={
         "LOTIX_FAULT": spec, "LD_PRELOAD": args.fault_lib})
-    fired = "FAULT FIRED" in run.stderr
+    fired = any(l.startswith("FAULT FIRED") for l in run.lines)
+    kind = next((l.split()[2] for l in run.lines if l.startswith("begin ")), "?")
+    # What the action said right after the fault hit it: a save that failed
+    # on the way must not come back as a plain success. An open refused
+    # with EACCES is repaired and tried again, so it may end well.
+    outcome = None
+    for i, l in enumerate(run.lines):
+        if l.startswith("FAULT FIRED"):
+            if not any(m.startswith("begin ") for m in run.lines[:i]):
+                break  # at the start, before the action: its message is all there is
+            for m in run.lines[i + 1:]:
+                word, _, rest = m.partition(" ")
+                if word in ("fail", "skip", "done"):
+                    outcome = word
+                    break
+                if word == "ok":
+                    n = rest.split(" ", 1)[0]
+                    outcome = "warn" if "warn %s %s" % (n, kind) in run.lines else "ok"
+                    break
+            break
+    if outcome == "ok" and not (op == "open" and err == "EACCES"):
+        tally.problem("unreported failures", "%s in %s: the action said ok, nothing was shown: %s"
+                      % (spec, kind, " / ".join(run.lines)[-400:]))
     if run.hung:
         tally.problem("hangs", "fault %s at action %d" % (spec, action))
     if run.code != 0:
@@ -208,7 +230,6 @@ def fault_round(args, tally, folder, rng, action):
         tally.counts["faults: " + op] += 1
     failed = [l for l in run.lines if l.startswith("fail ")]
     messages = [l.split(" ", 2)[2] for l in run.lines if l.startswith("msg ") and l.count(" ") >= 2]
-    kind = next((l.split()[2] for l in run.lines if l.startswith("begin ")), "?")
     warned = [l for l in run.lines if l.startswith("warn ")]
     if failed or warned:
         tally.counts["faults reported"] += 1
@@ -287,6 +308,7 @@ def main(argv):
             shutil.rmtree(root, ignore_errors=True)
 
     problems = ("damaged files", "lost stops", "repeated winners", "broken sums", "wrong messages",
+                "unreported failures",
                 "retry failed", "hangs", "crashes", "record")
     for key in sorted(tally.counts):
         if key not in problems:
