@@ -56,7 +56,9 @@ class Run:
 
 
 def drive(args, folder, first, count, env_extra=None, kill_after=None):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    # A sanitizer build's runtime wants to come first; the fault library goes before it.
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen",
+               ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
     env.update(env_extra or {})
     proc = subprocess.Popen([args.driver, folder, str(args.seed), str(first), str(count)],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
@@ -80,6 +82,15 @@ class Tally:
         self.counts[kind] += 1
         if len(self.findings) < 40:
             self.findings.append("%s: %s" % (kind, text))
+
+
+def classify(problem):
+    """The count a problem of lx_check.check goes to."""
+    if "repeats" in problem:
+        return "repeated winners"
+    if any(w in problem for w in ("digest", "tag", "whole", "cut short")):
+        return "damaged files"
+    return "broken sums"
 
 
 def on_disk(state):
@@ -140,9 +151,7 @@ class KillCampaign:
     def check_disk(self, in_flight):
         problems, state = lx_check.check(self.folder, allow_partial_first_twin=self.next_action <= 1)
         for p in problems:
-            kind = "repeated winners" if "repeats" in p else "damaged files" if ":" in p and (
-                "digest" in p or "tag" in p or "whole" in p or "cut short" in p) else "broken sums"
-            self.tally.problem(kind, p)
+            self.tally.problem(classify(p), p)
         disk = on_disk(state)
         missing = self.acked - disk
         allowed = 1 if in_flight and in_flight[1] == "withdraw" else 0
@@ -253,7 +262,7 @@ def fault_round(args, tally, folder, rng, action):
         tally.counts["faults absorbed"] += 1  # a retry or a read-write open the save survives
     problems, state = lx_check.check(folder)
     for p in problems:
-        tally.problem("damaged files", "after fault %s: %s" % (spec, p))
+        tally.problem(classify(p), "after fault %s: %s" % (spec, p))
     # Nothing reports success that did not happen: every ok'd stop is on disk.
     won = [l[4:] for l in run.lines if l.startswith("won ")]
     disk = on_disk(state)
