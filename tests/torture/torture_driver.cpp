@@ -25,6 +25,12 @@
 //   won TEXT                  a winner of the stop just saved
 //   back TEXT / gaveup TEXT   the winner a saved withdrawal or abandonment took back
 //   ended RECORD              the event ended; RECORD is its draw record
+//
+//   torture_driver --stops FOLDER PARTICIPANTS STOPS
+//
+// is the long event instead: that many participants, one award drawn one
+// winner per stop, STOPS stops in a row; prints the resident memory and the
+// median stop time (key to saved) around the first, middle and last stop.
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -32,8 +38,11 @@
 #include <QFile>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "engine/engine.h"
@@ -271,6 +280,54 @@ private:
     quint64 seed_;
 };
 
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Many stops in a row on a large list: memory and stop time must stay flat.
+int LongEvent(StageWindow& stage, int participants, int stops) {
+    Application& app = App();
+    EntryList people;
+    people.reserve(std::size_t(participants));
+    for (int i = 1; i <= participants; ++i) people.push_back(MakeEntry(QStringLiteral("参会者%1").arg(i, 6, 10, QChar('0'))));
+    Award award;
+    SetFixedText(award.name, QStringLiteral("幸运奖"));
+    award.quota = participants;
+    award.perDraw = 1;
+    if (!SaveCoreData(nullptr, app.listSettings, people, {award}, app.draw, kSaveParticipants)) return 4;
+    app.participants = std::move(people);
+    app.awards = {award};
+    std::vector<double> ms;
+    std::vector<long> rss;
+    for (int i = 0; i < stops; ++i) {
+        SendKey(&stage, Qt::Key_Space);
+        if (!app.rolling) SendKey(&stage, Qt::Key_Space);
+        const auto from = std::chrono::steady_clock::now();
+        SendKey(&stage, Qt::Key_Space);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+        rss.push_back(ResidentKiB());
+        QCoreApplication::processEvents();
+        if (app.rolling || CountEntries(app.draw.winners) != i + 1) {
+            Say(QStringLiteral("stop %1 did not save").arg(i + 1));
+            return 5;
+        }
+    }
+    const int window = std::min(20, stops / 3);
+    for (const auto& [name, at] : {std::pair{"start", window}, std::pair{"middle", stops / 2},
+                                   std::pair{"end", stops}}) {
+        std::vector<double> part(ms.begin() + (at - window), ms.begin() + at);
+        std::sort(part.begin(), part.end());
+        Say(QStringLiteral("%1 stops %2..%3: median stop %4 ms, resident %5 MiB")
+                .arg(name).arg(at - window + 1).arg(at).arg(part[part.size() / 2], 0, 'f', 1)
+                .arg(double(rss[std::size_t(at - 1)]) / 1024.0, 0, 'f', 1));
+    }
+    return 0;
+}
+
 // Counts the save steps of one action and ends the process at the chosen one.
 void ArmKill(int action, int step, const int& current) {
     SetSaveStepHook([action, step, &current, reached = 0](SaveStep) mutable {
@@ -285,13 +342,15 @@ void ArmKill(int action, int step, const int& current) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool longEvent = argc == 5 && QByteArray(argv[1]) == "--stops";
     if (argc != 5) {
-        std::fprintf(stderr, "usage: torture_driver FOLDER SEED FIRST COUNT\n");
+        std::fprintf(stderr, "usage: torture_driver FOLDER SEED FIRST COUNT\n"
+                             "       torture_driver --stops FOLDER PARTICIPANTS STOPS\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication qapp(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[longEvent ? 2 : 1]);
     const quint64 seed = QByteArray(argv[2]).toULongLong();
     const int first = atoi(argv[3]), count = atoi(argv[4]);
 
@@ -301,6 +360,12 @@ int main(int argc, char** argv) {
     // The program's own start: loaders, resuming an interrupted event, the stage.
     if (!StartUp()) return 3;
     app.antiMisPress.minRollOn = 0;
+    if (longEvent) {
+        const int code = LongEvent(*MainStage(), atoi(argv[3]), atoi(argv[4]));
+        ShutDown();
+        MainStage()->CloseNow();
+        return code;
+    }
     Prepare();
 
     int current = -1;
