@@ -27,7 +27,7 @@ DATA = "Lotix_8x_data"
 CORE = os.path.join(DATA, "核心", "核心数据.lx8")
 TAG = b"mhr\0"
 # Files without the tag; every other .lx8 carries it.
-UNTAGGED = {"打印.lx8", "防误按.lx8", "窗口投影.lx8", "抽奖种子.lx8"}
+UNTAGGED = {"打印.lx8", "防误按.lx8", "窗口投影.lx8", "抽奖种子.lx8", "记录指纹.lx8"}
 PHOTO_SUFFIXES = (".jpg", ".jpeg", ".png")
 
 

@@ -52,7 +52,10 @@
 #include "features/stage/fonts.h"
 #include "files/envelope.h"
 #include "model/anti_mis_press.h"
+#include "features/output/print_settings.h"
 #include "model/core_file.h"
+#include "model/projection_settings.h"
+#include "model/record_settings.h"
 #include "model/screen_settings.h"
 #include "model/sound_settings.h"
 #include "platform/messages.h"
@@ -138,12 +141,15 @@ public:
         std::mt19937_64 rng(seed_ * 1000003u + quint64(n));
         const int roll = int(rng() % 100);
         QString kind;
-        if (roll < 55) kind = "stop";
-        else if (roll < 63) kind = "withdraw";
-        else if (roll < 71) kind = "abandon";
-        else if (roll < 77) kind = "screen";
-        else if (roll < 83) kind = "sound";
-        else if (roll < 89) kind = "antimispress";
+        if (roll < 50) kind = "stop";
+        else if (roll < 57) kind = "withdraw";
+        else if (roll < 64) kind = "abandon";
+        else if (roll < 68) kind = "screen";
+        else if (roll < 72) kind = "sound";
+        else if (roll < 76) kind = "antimispress";
+        else if (roll < 80) kind = "print";
+        else if (roll < 84) kind = "projection";
+        else if (roll < 87) kind = "fingerprint";
         else if (roll < 95) kind = "export";
         else kind = "end";
         if (kind == "stop" && NextOpenAward(App().awards, App().draw.winners) < 0 && App().eventStarted) kind = "end";
@@ -204,6 +210,26 @@ private:
             const bool saved = SaveAntiMisPress(nullptr, s);
             if (saved) App().antiMisPress = s;
             return Result(saved, n, kind);
+        }
+        if (kind == "print") {
+            // The print dialog keeps its choices without a word: a failed
+            // save shows nothing, by design.
+            PrintSettings s;
+            LoadPrintSettings(App().paths.printFile, &s);
+            s.textSize = int32_t(6 + pick % 7);
+            s.withPrize = int32_t(pick % 2);
+            return Result(SavePrintSettings(App().paths.printFile, s) == 0, n, kind);
+        }
+        if (kind == "projection") {
+            App().projection.width = int32_t(640 + pick % 600);
+            App().projection.height = int32_t(400 + pick % 400);
+            return Result(SaveProjectionSettings(nullptr), n, kind);
+        }
+        if (kind == "fingerprint") {
+            const bool on = !ShowRecordFingerprint();
+            const bool saved = SetShowRecordFingerprint(on);
+            if (!saved) Say(QStringLiteral("msg 16 %1").arg(OneLine(RecordFingerprintSettingPath())));
+            return Result(saved && ShowRecordFingerprint() == on, n, kind);
         }
         if (kind == "export") {
             if (!App().eventStarted) return Outcome::Skip;
