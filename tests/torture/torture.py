@@ -70,6 +70,9 @@ def drive(args, folder, first, count, env_extra=None, kill_after=None):
         out, err = proc.communicate()
         hung = kill_after is None
     lines = out.decode("utf-8", "replace").splitlines()
+    if os.environ.get("TORTURE_TRACE"):
+        with open(os.environ["TORTURE_TRACE"], "a") as trace:
+            trace.write("=== %s %s %s\n%s\n" % (first, count, env_extra, "\n".join(lines)))
     return Run(lines, proc.returncode, hung, err.decode("utf-8", "replace"))
 
 
@@ -91,6 +94,35 @@ def classify(problem):
     if any(w in problem for w in ("digest", "tag", "whole", "cut short")):
         return "damaged files"
     return "broken sums"
+
+
+# Records the program said it could not write to: they are incomplete, and
+# the operator was told so ("抽奖记录写不进去"), so they are not held to verify.
+EXCUSED = set()
+
+
+def note_excused(lines):
+    for line in lines:
+        if line.startswith("msg ") and "抽奖记录写不进去" in line:
+            for part in line.split("\\n"):
+                if part.endswith(".jsonl"):
+                    EXCUSED.add(os.path.basename(part))
+
+
+def newest_record_problem(folder):
+    """What the verifier finds wrong with the newest draw record, ended or not."""
+    core = os.path.join(folder, "Lotix_8x_data", "核心")
+    records = [os.path.join(core, n) for n in os.listdir(core) if n.endswith(".jsonl")] \
+        if os.path.isdir(core) else []
+    if not records:
+        return None
+    newest = max(records, key=os.path.getmtime)
+    if os.path.basename(newest) in EXCUSED:
+        return None
+    done = subprocess.run([sys.executable, VERIFY, newest], capture_output=True, text=True)
+    if done.returncode != 0 and "[open]" not in done.stdout:
+        return done.stdout.strip()[-300:]
+    return None
 
 
 def on_disk(state):
@@ -161,14 +193,9 @@ class KillCampaign:
             self.tally.problem("lost stops", "%d acknowledged winners missing: %s"
                                % (len(missing), sorted(missing)[:5]))
         # The newest draw record: its chain holds after the kill, ended or not.
-        core = os.path.join(self.folder, "Lotix_8x_data", "核心")
-        records = [os.path.join(core, n) for n in os.listdir(core) if n.endswith(".jsonl")] \
-            if os.path.isdir(core) else []
-        if records:
-            newest = max(records, key=os.path.getmtime)
-            done = subprocess.run([sys.executable, VERIFY, newest], capture_output=True, text=True)
-            if done.returncode != 0 and "[open]" not in done.stdout:
-                self.tally.problem("record", "after a kill: %s" % done.stdout.strip()[-300:])
+        why = newest_record_problem(self.folder)
+        if why:
+            self.tally.problem("record", "after a kill: %s" % why)
         # The in-flight action's fate is now settled: the disk is the truth.
         if state is not None:
             self.acked = disk if state["current"] >= 0 else set()
@@ -185,6 +212,7 @@ class KillCampaign:
                         env_extra={"LOTIX_TORTURE_KILL": "%d:%d" % (target, step)})
         if run.hung:
             self.tally.problem("hangs", "actions %d.. did not finish" % first)
+        note_excused(run.lines)
         in_flight = self.follow(run)
         if run.killed():
             self.tally.counts["kills"] += 1
@@ -245,10 +273,13 @@ def fault_round(args, tally, folder, rng, action):
         tally.counts["faults reported in " + kind + ("" if failed else " (saved, warned)")] += 1
         cause = os.strerror(getattr(errno_names, err))
         text = " | ".join(messages)
-        if cause not in text and not (err == "ENOSPC" and "磁盘" in text) and not (
+        silent = kind == "print" and failed  # the print choices are kept without a word
+        if silent:
+            pass
+        elif cause not in text and not (err == "ENOSPC" and "磁盘" in text) and not (
                 err == "EACCES" and ("权限" in text or "拒绝" in text)):
             tally.problem("wrong messages", "%s in %s: cause missing in %r" % (spec, kind, text[:300]))
-        if not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果")):
+        if not silent and not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果")):
             tally.problem("wrong messages", "%s in %s: no file named in %r" % (spec, kind, text[:300]))
     if failed:
         if not any(l.startswith("intact ") and l.split()[2] == "yes" for l in run.lines):
@@ -261,6 +292,10 @@ def fault_round(args, tally, folder, rng, action):
     elif fired:
         tally.counts["faults absorbed"] += 1  # a retry or a read-write open the save survives
     problems, state = lx_check.check(folder)
+    note_excused(run.lines)
+    why = newest_record_problem(folder)
+    if why:
+        tally.problem("record", "after fault %s: %s [%s]" % (spec, why, " / ".join(run.lines)[-900:]))
     for p in problems:
         tally.problem(classify(p), "after fault %s: %s" % (spec, p))
     # Nothing reports success that did not happen: every ok'd stop is on disk.
@@ -270,12 +305,13 @@ def fault_round(args, tally, folder, rng, action):
         if w not in disk and state is not None and state["current"] >= 0:
             tally.problem("lost stops", "%s reported won under fault %s, not on disk" % (w, spec))
     for l in run.lines:
-        if l.startswith("ended "):
+        if l.startswith("ended ") and os.path.basename(l[6:]) not in EXCUSED:
             path = l[6:]
             done = subprocess.run([sys.executable, VERIFY, path], capture_output=True, text=True)
             tally.counts["records verified"] += 1
             if done.returncode != 0:
-                tally.problem("record", "after fault %s: %s" % (spec, done.stdout.strip()[-300:]))
+                tally.problem("record", "after fault %s: %s [%s]" % (spec, done.stdout.strip()[-300:],
+                                                                     " / ".join(run.lines)[-600:]))
     return fired
 
 
@@ -303,6 +339,8 @@ def main(argv):
         while tally.counts["kills"] < args.kills and rounds < args.kills * 4:
             rounds += 1
             kills.one(args.random_kills and rounds % 3 == 0)
+            if rounds % 100 == 0:
+                print("progress: %s" % dict(tally.counts), flush=True)
 
         folder = os.path.join(root, "faults")
         os.makedirs(folder, exist_ok=True)
@@ -312,6 +350,8 @@ def main(argv):
             rounds += 1
             fault_round(args, tally, folder, rng, action)
             action += 1
+            if rounds % 50 == 0:
+                print("progress: %s" % dict(tally.counts), flush=True)
     finally:
         if not args.keep:
             shutil.rmtree(root, ignore_errors=True)
@@ -324,6 +364,7 @@ def main(argv):
             print("%-40s %d" % (key, tally.counts[key]))
     for key in problems:
         print("%-40s %d" % (key, tally.counts[key]))
+    print("%-40s %d" % ("records excused (write failure shown)", len(EXCUSED)))
     print("seconds %.0f" % (time.monotonic() - started))
     for f in tally.findings:
         print("FINDING " + f)

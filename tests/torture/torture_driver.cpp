@@ -58,6 +58,7 @@
 #include "model/record_settings.h"
 #include "model/screen_settings.h"
 #include "model/sound_settings.h"
+#include "platform/error_codes.h"
 #include "platform/messages.h"
 #include "shell/stage_window_ui.h"
 #include "shell/startup_ui.h"
@@ -227,8 +228,11 @@ private:
         }
         if (kind == "fingerprint") {
             const bool on = !ShowRecordFingerprint();
-            const bool saved = SetShowRecordFingerprint(on);
-            if (!saved) Say(QStringLiteral("msg 16 %1").arg(OneLine(RecordFingerprintSettingPath())));
+            // The rolling-area dialog shows the path and this code's text.
+            int code = 0;
+            const bool saved = SetShowRecordFingerprint(on, &code);
+            if (!saved)
+                Say(QStringLiteral("msg 16 %1 ( %2 )").arg(RecordFingerprintSettingPath(), SystemErrorText(code)));
             return Result(saved && ShowRecordFingerprint() == on, n, kind);
         }
         if (kind == "export") {
