@@ -25,6 +25,7 @@ struct Session {
     bool pending = false;    // the last entry waits for its save's outcome
     bool pendingIsStop = false;
     bool failureShown = false;
+    bool stopCancelledAtResume = false;  // a stop shown before a crash, never saved
 };
 
 Session& S() {
@@ -153,6 +154,8 @@ void ResetRecordSession() {
 }
 
 QString RecordPath() { return Live() ? S().path : QString(); }
+
+bool ResumeCancelledAStop() { return S().stopCancelledAtResume; }
 
 QString RecordFingerprint() { return Live() && !S().lastHash.isEmpty() ? Fingerprint(S().lastHash) : QString(); }
 
@@ -331,6 +334,7 @@ QString ResumeRecord(const std::vector<Award>&, const EntryList&, const DrawStat
         // The program stopped between the entry and its save: the data never
         // saw it, so the record cancels it.
         s.stops = v.beforeLast.stops;
+        s.stopCancelledAtResume = QJsonDocument::fromJson(lines.back()).object().value(u"type").toString() == u"stop";
         S() = s;
         Append(QStringLiteral("void"), QJsonObject{{QStringLiteral("reason"), QStringLiteral("not saved before a restart")}});
     } else {

@@ -58,6 +58,9 @@ void RecordEventEnd();
 // whose save never happened, notes the restart. Returns a message for the
 // operator when something is wrong (empty when all is well).
 QString ResumeRecord(const std::vector<Award>& awards, const EntryList& participants, const DrawState& draw);
+// Whether that resume cancelled a stop: its winners were on the stage when
+// the program ended, but never reached the disk, so they have not won.
+bool ResumeCancelledAStop();
 // Start-up without a running event: a seed file left behind (the program
 // stopped between the end's save and its record entry, or an event started
 // but never stopped once) is revealed in its record and removed.

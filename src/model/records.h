@@ -122,7 +122,7 @@ struct ListSettings {
     int32_t photoMode = 0;
     int32_t alignColumns = 1;
     int32_t columnAlign[8] = {};
-    char16_t tabReplacement[8] = {u' '};
+    char16_t tabReplacement[8] = {u' '};  // the separator; unit 6 keeps the names' sizing (list_sizing.h)
     int32_t photoSize = 300;
     int32_t numberList = 0;
     char16_t longestLine[96] = {};

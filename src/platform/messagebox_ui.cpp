@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 namespace {
@@ -88,6 +90,24 @@ QString DisplayText(const QString& text) {
 
 }  // namespace
 
+void ShowNoticeBox(const MessageRequest& request) {
+    QMessageBox* box = CreateMessageBox(request);
+    box->setWindowModality(Qt::NonModal);
+    // The keys stay with the window that has them (the stage).
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    box->adjustSize();
+    // In the bottom right corner of the operator's screen: over a full-screen
+    // stage it hides the least of what the audience sees.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = box->sizeHint();
+        box->move(area.right() - size.width() - 24, area.bottom() - size.height() - 48);
+    }
+    box->show();
+}
+
 int DialogUnitsToPixels(int dialogUnits, int averageCharWidth) {
     return (dialogUnits * averageCharWidth + 2) / 4;
 }
@@ -137,6 +157,10 @@ int PresentMessageBox(const MessageRequest& request) {
             qApp, [&request] { return PresentMessageBox(request); }, Qt::BlockingQueuedConnection,
             &answer);
         return answer;
+    }
+    if (request.modeless) {
+        ShowNoticeBox(request);
+        return IDOK;
     }
     if (request.flags & MB_SETFOREGROUND) {
         if (auto* owner = qobject_cast<QWidget*>(request.owner)) {

@@ -23,6 +23,10 @@ QMessageBox* CreateMessageBox(const MessageRequest& request);
 // Runs the box modally and returns the button id pressed.
 int ExecMessageBox(QMessageBox* box);
 
+// Shows a modeless request (a notice) and returns at once; the box closes
+// itself when its button is pressed.
+void ShowNoticeBox(const MessageRequest& request);
+
 // Shows a request as a modal box; callable from worker threads, which wait
 // for the user-interface thread to answer.
 int PresentMessageBox(const MessageRequest& request);

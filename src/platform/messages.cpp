@@ -39,8 +39,8 @@ QString NormalizeMessageText(const QString& text) {
 }
 
 static int Present(QObject* owner, const QString& text, const QString& caption, unsigned flags,
-                   int width, int dialogId = 0) {
-    MessageRequest request{owner, NormalizeMessageText(text), caption, flags, width, dialogId};
+                   int width, int dialogId = 0, bool modeless = false) {
+    MessageRequest request{owner, NormalizeMessageText(text), caption, flags, width, dialogId, modeless};
     if (!Presenter()) {
         // No window system: log the text and take the answer that changes nothing.
         qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(request.text));
@@ -66,4 +66,8 @@ int ShowWideMessage(QObject* owner, const QString& text, const QString& caption,
 int ShowDialogMessage(QObject* owner, int dialogId, const QString& text, const QString& caption,
                       unsigned flags) {
     return Present(owner, text, caption, flags, 0, dialogId);
+}
+
+void ShowNotice(QObject* owner, const QString& text, const QString& caption, unsigned flags) {
+    Present(owner, text, caption, flags, 0, 0, true);
 }

@@ -36,6 +36,7 @@ struct MessageRequest {
     unsigned flags = 0;
     int width = 0;  // 0 = automatic; 230 or 260 for the wide box
     int dialogId = 0;  // a dialog of the program's own that stands for this message (0: a message box)
+    bool modeless = false;  // a notice: shown without waiting, taking no keys (ShowNotice)
 };
 
 using MessagePresenter = std::function<int(const MessageRequest&)>;
@@ -54,3 +55,6 @@ int ShowDialogMessage(QObject* owner, int dialogId, const QString& text, const Q
                       unsigned flags);
 int ShowWideMessage(QObject* owner, const QString& text, const QString& caption, unsigned flags,
                     int width);
+// A notice that does not wait for an answer and leaves the keyboard where it
+// is: the stage keeps taking its keys while the operator reads it.
+void ShowNotice(QObject* owner, const QString& text, const QString& caption, unsigned flags);

@@ -28,6 +28,7 @@
 #include "platform/toolkit_language_ui.h"
 #include "engine/stage_hooks.h"
 #include "shell/stage_window_ui.h"
+#include "shell/watchdog.h"
 #include "shell/window_modes_ui.h"
 #include "model/projection_settings.h"
 #include "engine/sound_hooks.h"
@@ -35,6 +36,7 @@
 #include "model/core_file.h"
 #include "engine/draw_dialogs_ui.h"
 #include "engine/engine.h"
+#include "engine/record_log.h"
 #include "engine/record_verify.h"
 #include "platform/hotkey_ui.h"
 #include "features/stage/fonts.h"
@@ -58,7 +60,6 @@ bool g_exceptionReported = false;
 // was prepared beforehand, and ends the process. It never writes a data or
 // settings file; every change was saved when it was made. The sanitizer build
 // keeps no guard, so the sanitizers report the fault themselves.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT};
 char g_markerFolder[4096];
 char g_markerPath[4096];
 
@@ -102,20 +103,20 @@ public:
         sa.sa_handler = OnFatalSignal;
         sa.sa_flags = SA_ONSTACK | SA_RESETHAND;  // a fault inside the handler ends the process
         sigfillset(&sa.sa_mask);
-        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
-            sigaction(kFatalSignals[i], &sa, &previous_[i]);
+        for (std::size_t i = 0; i < std::size(kCrashGuardSignals); ++i)
+            sigaction(kCrashGuardSignals[i], &sa, &previous_[i]);
 #endif
     }
     ~CrashGuard() {
 #ifndef LOTIX_ASAN
-        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < std::size(kCrashGuardSignals); ++i) sigaction(kCrashGuardSignals[i], &previous_[i], nullptr);
 #endif
     }
     CrashGuard(const CrashGuard&) = delete;
     CrashGuard& operator=(const CrashGuard&) = delete;
 
 private:
-    [[maybe_unused]] struct sigaction previous_[std::size(kFatalSignals)] {};
+    [[maybe_unused]] struct sigaction previous_[std::size(kCrashGuardSignals)] {};
 };
 
 }  // namespace
@@ -204,17 +205,6 @@ QString AlreadyRunningText() {
 }
 QString AlreadyRunningCaption() { return QStringLiteral("Lotix抽奖软件 - 提示"); }
 
-unsigned CrashCodeForSignal(int signal) {
-    switch (signal) {
-        case SIGSEGV: return 0xC0000005u;  // access violation
-        case SIGFPE: return 0xC0000094u;   // integer divide by zero
-        case SIGILL: return 0xC000001Du;   // illegal instruction
-        case SIGBUS: return 0xC0000006u;   // in-page error
-        case SIGABRT: return 0xC0000409u;  // fail-fast
-        default: return 0xC0000000u | static_cast<unsigned>(signal);
-    }
-}
-
 std::vector<StartupLoader> StartupLoaders() {
     return {
         {"core data", [](QWidget* owner) { LoadCoreData(owner); }},
@@ -259,9 +249,13 @@ bool StartUp() {
         return false;
     }
 
-    // The last run ended in a fatal signal: its message, once.
-    if (const std::optional<unsigned> code = TakeCrashMarker(CrashMarkerPath(app.paths.data)))
-        ShowMessage(g_loadingWindow, CrashMessage(*code), app.title, MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+    // The last run ended in a fatal signal: its message, once. Started again
+    // by the watchdog, the program says so once the stage is back, without
+    // holding up the start or taking the stage's keys.
+    const std::optional<CrashRestart>& restart = RestartedAfterCrash();
+    const std::optional<unsigned> marked = TakeCrashMarker(CrashMarkerPath(app.paths.data));
+    if (marked && !restart)
+        ShowMessage(g_loadingWindow, CrashMessage(*marked), app.title, MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         app.dpiScale = screen->logicalDotsPerInch() / 96.0;
@@ -275,11 +269,23 @@ bool StartUp() {
     // An event interrupted by a crash or a power cut carries on where it stopped.
     ResumeEvent();
 
+    // After a crash the stage goes back where it stood, the second screen included.
+    if (restart && restart->placement) {
+        const StagePlacement& p = *restart->placement;
+        app.projection.mode = p.mode;
+        app.projection.setWindowedRect(QRect(p.left, p.top, p.width, p.height));
+        app.modeBeforeSecondScreen = p.modeBeforeSecondScreen;
+    }
+
     auto* stage = new StageWindow;  // keeps itself in App().mainWindow
-    InstallWindowModes(*stage);  // full screen or windowed, never the second screen
+    InstallWindowModes(*stage, restart.has_value());
     stage->show();
     stage->raise();
     stage->activateWindow();
+    if (restart)
+        ShowNotice(stage,
+                   RestartedAfterCrashText(marked && *marked ? *marked : restart->crashCode, ResumeCancelledAStop()),
+                   app.title, MB_ICONWARNING | MB_TOPMOST);
     stage->StartTimer(kTimerSoundHousekeeping, 500);
     // Without the hot key the start goes on; the reason is kept for its menu item.
     QString hotKeyError;
@@ -316,7 +322,26 @@ void ShutDown() {
     }
 }
 
-int ProgramEntry(int argc, char** argv) {
+namespace {
+// The watchdog's last word before it ends: the program keeps crashing. The
+// marker of the last crash is taken, so the next start does not tell it again.
+void TellCrashLoop(int argc, char** argv, const ProgramSetup& setup, unsigned code) {
+    PreferChineseSystemLocale();
+    QApplication qapp(argc, argv);
+    InstallToolkitLanguage();
+    if (setup.presenter)
+        SetMessagePresenter(setup.presenter);
+    else
+        InstallMessageBoxPresenter();
+    const Application app(setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                        : setup.programFolder);
+    const std::optional<unsigned> marked = TakeCrashMarker(CrashMarkerPath(app.paths.data));
+    ShowMessage(nullptr, CrashLoopText(marked && *marked ? *marked : code), app.title,
+                MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+}
+}  // namespace
+
+int ProgramEntry(int argc, char** argv, const ProgramSetup& setup) {
     std::setlocale(LC_ALL, "");
     // lx82 --verify FILE: checks a draw record and prints the verdict, no window.
     if (argc >= 2 && std::strcmp(argv[1], "--verify") == 0) {
@@ -326,13 +351,21 @@ int ProgramEntry(int argc, char** argv) {
         std::fputs(out.toLocal8Bit().constData(), stdout);
         return rc;
     }
+    // From here on this process is the watchdog, or the program in its child.
+    WatchdogHooks hooks;
+    hooks.onCrashLoop = [&](unsigned code) { TellCrashLoop(argc, argv, setup, code); };
+    if (const std::optional<int> watchdogStatus = RunUnderWatchdog(hooks)) return *watchdogStatus;
+
     PreferChineseSystemLocale();
     GuardedApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lx82"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallToolkitLanguage();
 
-    InstallMessageBoxPresenter();
+    if (setup.presenter)
+        SetMessagePresenter(setup.presenter);
+    else
+        InstallMessageBoxPresenter();
     SingleInstance instance;
     if (instance.alreadyRunning()) {
         ShowMessage(nullptr, AlreadyRunningText(), AlreadyRunningCaption(),
@@ -340,7 +373,7 @@ int ProgramEntry(int argc, char** argv) {
         return 0;
     }
 
-    Application app;
+    Application app(setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : setup.programFolder);
     SetApp(&app);
     const int rc = RunMessageLoop(qapp, StartUp);
     SetApp(nullptr);

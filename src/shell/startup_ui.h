@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QString>
 
+#include "platform/messages.h"
 #include "shell/crash_marker.h"
 
 #include <functional>
@@ -13,7 +14,15 @@
 
 class QWidget;
 
-int ProgramEntry(int argc, char** argv);
+// What a test changes about the program: where its folder is and who
+// answers its messages. The program itself runs with the defaults.
+struct ProgramSetup {
+    QString programFolder;        // empty: the folder of the executable
+    MessagePresenter presenter;   // empty: message boxes
+};
+
+// lx82's entry: the watchdog, then the program in its child.
+int ProgramEntry(int argc, char** argv, const ProgramSetup& setup = {});
 
 // One loader of the start-up sequence. Each reports its own errors against
 // the loading window and falls back to defaults; none can stop the start.
@@ -30,12 +39,6 @@ bool StartUp();
 // The orderly end: called on close and by the crash guard. Safe to call twice.
 void ShutDown();
 
-// Exception code for a fatal signal.
-unsigned CrashCodeForSignal(int signal);
-// The code Windows gives an uncaught C++ exception.
-constexpr unsigned kCppExceptionCode = 0xE06D7363u;
-
-
 // QApplication whose event delivery runs under the crash guard: an uncaught
 // exception shows the crash message and shuts the program down.
 class GuardedApplication : public QApplication {
@@ -48,7 +51,6 @@ public:
 // the process at once with 128 + the signal number, leaving only the marker.
 // An uncaught exception (the process is still sound) shows the crash message,
 // shuts down in order and makes the loop return kExceptionExitCode.
-constexpr int kExceptionExitCode = 70;  // EX_SOFTWARE
 int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp);
 // The guard's answer to an uncaught exception: message, ShutDown, loop ends.
 void ReportException();

@@ -24,6 +24,12 @@ QRect ClampWindowRect(const QRect& rect, const QRect& primary, double dpiScale) 
     return QRect(left, top, width, height);
 }
 
+int StartingMode(int mode, int modeBeforeSecondScreen, bool restartedAfterCrash, bool haveSecondScreen) {
+    if (mode != kSecondScreen) return mode;
+    if (restartedAfterCrash && haveSecondScreen) return kSecondScreen;
+    return restartedAfterCrash && modeBeforeSecondScreen == kWindowed ? kWindowed : kFullScreen;
+}
+
 std::optional<QRect> ModeGeometry(int mode, const ProjectionSettings& settings, const StageScreens& screens,
                                   double dpiScale) {
     switch (mode) {

@@ -22,6 +22,12 @@ struct StageScreens {
 // on the primary screen.
 QRect ClampWindowRect(const QRect& rect, const QRect& primary, double dpiScale);
 
+// The mode a new stage starts in. A stored second-screen mode starts full
+// screen: the projector may be gone by the next start. A stage started again
+// after a crash goes back to the second screen while there is one, else to
+// the mode it had before it.
+int StartingMode(int mode, int modeBeforeSecondScreen, bool restartedAfterCrash, bool haveSecondScreen);
+
 // Where the window of a mode goes. Windowed: the stored rectangle, clamped.
 // Second screen without one: nowhere (std::nullopt).
 std::optional<QRect> ModeGeometry(int mode, const ProjectionSettings& settings, const StageScreens& screens,

@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/foreground_ui.h"
 #include "shell/stage_window_ui.h"
+#include "shell/watchdog.h"
 #include "shell/window_dialogs_ui.h"
 
 using namespace window_texts;
@@ -28,6 +29,13 @@ bool Live(const QPointer<StageWindow>& stage) { return stage && MainStage() == s
 
 double DpiScale() { return App().dpiScale > 0 ? App().dpiScale : 1.0; }
 
+// The watchdog puts a stage that crashed back where it stood.
+void NotePlacement() {
+    const Application& app = App();
+    const ProjectionSettings& p = app.projection;
+    NoteStagePlacement({p.mode, app.modeBeforeSecondScreen, p.left, p.top, p.width, p.height});
+}
+
 void MoveStage(StageWindow& stage, const QRect& rect) {
     if (stage.geometry() != rect) stage.setGeometry(rect);
     stage.raise();
@@ -39,6 +47,7 @@ void PlaceForMode(StageWindow& stage) {
         if (app.projection.mode == kWindowed) app.projection.setWindowedRect(*target);
         MoveStage(stage, *target);
     }
+    NotePlacement();
 }
 
 // The stage draws in device pixels: text follows the DPI relative to the one
@@ -104,12 +113,12 @@ StageScreens CurrentStageScreens() {
     return screens;
 }
 
-void InstallWindowModes(StageWindow& stage) {
+void InstallWindowModes(StageWindow& stage, bool restartedAfterCrash) {
     Application& app = App();
     g_startDpiScale = DpiScale();
     UpdateStageScale(stage);
-    // The projector may be gone by the next start.
-    if (app.projection.mode == kSecondScreen) app.projection.mode = kFullScreen;
+    app.projection.mode = StartingMode(app.projection.mode, app.modeBeforeSecondScreen, restartedAfterCrash,
+                                       CurrentStageScreens().secondary.has_value());
     PlaceForMode(stage);
 
     QPointer<StageWindow> alive(&stage);
@@ -193,6 +202,7 @@ void OnSizeOrMove(StageWindow& stage, SizeMoveCause cause) {
     // A move keeps the size; the resize that may come with it arrives on its own.
     if (cause != SizeMoveCause::Move)
         StageResized(stage, cause == SizeMoveCause::DisplayChange || cause == SizeMoveCause::DpiChange);
+    NotePlacement();
 }
 
 void SetStageTopmost(StageWindow& stage, bool topmost) {

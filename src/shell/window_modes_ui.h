@@ -11,9 +11,9 @@ class StageWindow;
 // The primary screen and the first other one, as Qt sees them now.
 StageScreens CurrentStageScreens();
 
-// Places a new stage for its mode (never the second screen at start-up) and
-// connects it to the screens, the activation and the hot key.
-void InstallWindowModes(StageWindow& stage);
+// Places a new stage for its mode (the second screen only when started again
+// after a crash) and connects it to the screens, the activation and the hot key.
+void InstallWindowModes(StageWindow& stage, bool restartedAfterCrash = false);
 
 void EnterFullScreen(StageWindow& stage);
 void EnterWindowed(StageWindow& stage);

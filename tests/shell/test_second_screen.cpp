@@ -15,66 +15,12 @@
 #include "support/keys.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xrandr.h>
-#include <X11/keysym.h>
-// Xlib's event-type macros clash with Qt's enum names.
-#undef KeyPress
-#undef KeyRelease
+#include "support/x11_session.h"
 
 namespace {
 
-// Two side-by-side monitors cut out of the X screen; the first is primary.
-// The connection that made them is left open on purpose.
-bool SplitIntoTwoMonitors() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const Window root = DefaultRootWindow(display);
-    const int w = DisplayWidth(display, DefaultScreen(display)), h = DisplayHeight(display, DefaultScreen(display));
-    // The first takes over the screen's own output (replacing the automatic
-    // monitor of that output); the second is a monitor without an output.
-    int existing = 0;
-    XRRMonitorInfo* before = XRRGetMonitors(display, root, True, &existing);
-    const RROutput output = before && existing > 0 && before[0].noutput > 0 ? before[0].outputs[0] : None;
-    if (before) XRRFreeMonitors(before);
-    const char* names[] = {"LOTIX-A", "LOTIX-B"};
-    for (int i = 0; i < 2; ++i) {
-        XRRMonitorInfo* monitor = XRRAllocateMonitor(display, i == 0 && output != None ? 1 : 0);
-        if (i == 0 && output != None) monitor->outputs[0] = output;
-        monitor->name = XInternAtom(display, names[i], False);
-        monitor->primary = i == 0;
-        monitor->automatic = False;
-        monitor->x = i * (w / 2);
-        monitor->y = 0;
-        monitor->width = w / 2;
-        monitor->height = h;
-        monitor->mwidth = w / 8;
-        monitor->mheight = h / 4;
-        XRRSetMonitor(display, root, monitor);
-        XRRFreeMonitors(monitor);
-    }
-    XSync(display, False);
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-    if (monitors) XRRFreeMonitors(monitors);
-    // The monitors live as long as the client that made them: the display
-    // stays open until the test ends.
-    return count == 2;
-}
-
 // Types Shift+Alt+2 as a keyboard would, through another client.
-void TypeHotKey() {
-    Display* display = XOpenDisplay(nullptr);
-    QVERIFY(display);
-    const KeyCode keys[] = {XKeysymToKeycode(display, XK_Shift_L), XKeysymToKeycode(display, XK_Alt_L),
-                            XKeysymToKeycode(display, XK_2)};
-    for (KeyCode key : keys) XTestFakeKeyEvent(display, key, True, 0);
-    for (int i = 2; i >= 0; --i) XTestFakeKeyEvent(display, keys[i], False, 0);
-    XSync(display, False);
-    XCloseDisplay(display);
-}
+void TypeHotKey() { XSession().Type(XK_2, {XK_Shift_L, XK_Alt_L}); }
 
 QByteArray Stored(const ProjectionSettings& s) {
     const QByteArray payload(reinterpret_cast<const char*>(&s), sizeof s);
@@ -126,7 +72,7 @@ private slots:
 
 int main(int argc, char** argv) {
     // The monitors must exist before the application reads the screens.
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb") g_split = SplitIntoTwoMonitors();
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") g_split = SplitIntoTwoMonitors().has_value();
     QApplication app(argc, argv);
     TestSecondScreen test;
     return QTest::qExec(&test, argc, argv);

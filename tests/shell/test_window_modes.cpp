@@ -165,6 +165,31 @@ private slots:
         if (mode == kWindowed) QCOMPARE(s.windowedRect(), target.isNull() ? window : target);
     }
 
+    // The mode a stage starts in: never the projector at a start, but back on
+    // it (while it is there) when the watchdog starts the program again.
+    void startingMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("restarted");
+        QTest::addColumn<bool>("secondary");
+        QTest::addColumn<int>("starting");
+        QTest::newRow("full screen") << 1 << 1 << false << true << 1;
+        QTest::newRow("windowed") << 0 << 1 << false << true << 0;
+        QTest::newRow("windowed after a crash") << 0 << 1 << true << true << 0;
+        QTest::newRow("second screen at a start") << 2 << 0 << false << true << 1;
+        QTest::newRow("second screen after a crash") << 2 << 0 << true << true << 2;
+        QTest::newRow("after a crash, projector gone, was windowed") << 2 << 0 << true << false << 0;
+        QTest::newRow("after a crash, projector gone, was full") << 2 << 1 << true << false << 1;
+    }
+    void startingMode() {
+        QFETCH(int, mode);
+        QFETCH(int, before);
+        QFETCH(bool, restarted);
+        QFETCH(bool, secondary);
+        QFETCH(int, starting);
+        QCOMPARE(StartingMode(mode, before, restarted, secondary), starting);
+    }
+
     void fileStoresSizesIn96DpiUnits() {
         Program program;
         MessageResponder messages;

@@ -1,6 +1,7 @@
 #include "features/lists/list_dialogs_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -198,13 +199,31 @@ void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogI
     dialog->exec();
 }
 
-void ShowOverlongEntries(QWidget* owner, const QStringList& lines) {
+bool ShowOverlongEntries(QWidget* owner, const QStringList& lines, const QString& sizes, bool byOthers,
+                         bool canChange) {
     QDialog* dialog = LinesDialog(owner, 397, QStringLiteral(" 长度参差不齐"),
                                   QStringLiteral("长度参差不齐, 按最长的计算字号!"), lines);
-    static_cast<QVBoxLayout*>(dialog->layout())
-        ->addWidget(MakeLabel(dialog, QStringLiteral("建议 - 对较长的名单 (或其中的列) 进行简化")));
+    auto* layout = static_cast<QVBoxLayout*>(dialog->layout());
+    layout->addWidget(MakeLabel(dialog, QStringLiteral("建议 - 对较长的名单 (或其中的列) 进行简化")));
+    bool chosen = byOthers;
+    if (!sizes.isEmpty()) {
+        QLabel* shown = MakeLabel(dialog, sizes);
+        shown->setObjectName(QStringLiteral("nameSizes"));
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(shown);
+        auto* choice = new QCheckBox(QStringLiteral("按其余名单计算字号，只缩小较长的名单"), dialog);
+        choice->setObjectName(QStringLiteral("sizeByOthers"));
+        choice->setAccessibleName(choice->text());
+        choice->setChecked(byOthers);
+        choice->setEnabled(canChange);
+        layout->addWidget(choice);
+        if (!canChange) layout->addWidget(MakeLabel(dialog, QStringLiteral("(抽奖活动进行中，结束后才能修改)")));
+        // Read when the dialog closes, whichever way: closing is its only answer.
+        QObject::connect(dialog, &QDialog::finished, dialog, [&chosen, choice] { chosen = choice->isChecked(); });
+    }
     AddCloseButton(dialog);
     dialog->exec();
+    return chosen;
 }
 
 void ShowRejectedLines(QWidget* owner, const QStringList& lines, int allowedColumns) {

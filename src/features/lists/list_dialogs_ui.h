@@ -96,7 +96,11 @@ void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const Q
 
 // Dialog 157 (469 for the number generator): lines dropped as duplicates.
 void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogId = 157);
-// Dialog 397: entries much wider than the rest.
-void ShowOverlongEntries(QWidget* owner, const QStringList& lines);
+// Dialog 397: entries much wider than the rest, how big the names come out
+// on the stage (sizes), and the choice to size the names by the others and
+// shrink only the long entries (offered when canChange). Returns the choice
+// as the dialog was closed.
+bool ShowOverlongEntries(QWidget* owner, const QStringList& lines, const QString& sizes = {},
+                         bool byOthers = false, bool canChange = false);
 // Dialog 431: lines with more columns than the list has.
 void ShowRejectedLines(QWidget* owner, const QStringList& lines, int allowedColumns);

@@ -24,6 +24,8 @@
 #include "model/random.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/list_export_ui.h"
+#include "features/lists/list_realign.h"
+#include "model/list_sizing.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_rules.h"
 #include "features/lists/photo_import_ui.h"
@@ -268,7 +270,21 @@ void ParticipantDialog::SetChanged() {
 
 void ParticipantDialog::ShowOverlongIfAny() {
     QStringList lines;
-    if (FindOverlongEntries(settings_, entries_, &lines)) ShowOverlongEntries(this, lines);
+    if (!FindOverlongEntries(settings_, entries_, &lines)) return;
+    const Application& app = App();
+    // During an event the entries' texts are what the draw knows them by.
+    const bool canChange = !app.eventStarted;
+    const bool byOthers = SizesNamesByOthers(settings_);
+    const QString sizes = NameSizeText(PreviewNameSizes(app.mainScreen, app.awards, settings_, entries_));
+    const bool chosen = ShowOverlongEntries(this, lines, sizes, byOthers, canChange);
+    if (!canChange || chosen == byOthers) return;
+    const RealignOutcome outcome = ChooseNameSizing(settings_, entries_, chosen);
+    if (!outcome.ok) {
+        Warn(this, outcome.error);
+        return;
+    }
+    SetChanged();
+    Refill();
 }
 
 void ParticipantDialog::ModeChanged(bool photo) {

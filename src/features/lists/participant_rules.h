@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "model/records.h"
+#include "features/stage/roll_layout.h"
 
 // Entries much wider than their column's average (at least 15 cells and more
 // than 1.85 x the average of the nonzero widths), each listed once, in list
@@ -20,3 +21,15 @@ ListSettings ClearedListSettings(const ListSettings& settings);
 
 // The text a list row shows for an entry.
 QString EntryRowText(const ListSettings& settings, const ParticipantEntry& entry);
+
+// How big the names roll on the stage as it is set up now, for the award
+// drawn fewest at a time (the biggest names; 1 without awards): sized by
+// the widest entry, and sized by the others with the long entries shrunk
+// alone (each computed on the list as that choice would pad it).
+struct NameSizePreview {
+    int batch = 1;
+    RollNameSizes widest, byOthers;
+};
+NameSizePreview PreviewNameSizes(const MainScreenSettings& screen, const std::vector<Award>& awards,
+                                 const ListSettings& settings, const EntryList& entries);
+QString NameSizeText(const NameSizePreview& preview);

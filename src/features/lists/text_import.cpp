@@ -8,6 +8,7 @@
 #include "features/lists/award_rules.h"
 #include "features/lists/entry_index.h"
 #include "features/stage/fonts.h"
+#include "model/list_sizing.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ constexpr const char* kTooManyColumns = "导入失败，未导入任何名单　
 constexpr const char* kUnprintable = "导入失败，未导入任何名单　　　　　   \n\n第 %d 行，含不可打印字符：\n\"%s\"\n ";
 constexpr const char* kWiderThanLayout = "导入失败，未追加任何名单：　　　　　　　 \n不可超出之前的列数 (%d列)，包括空列在内\n\n( 点确定后，查看详情 )\n ";
 constexpr const char* kJoinedTooLong = "导入失败，未导入任何名单\n\n每行限 %d 个字，第 %d 行，列处理后超出：\n\"%s\"";
+// Said after kJoinedTooLong when the line fits without the alignment's spaces.
+constexpr const char* kAlignmentPushedOver =
+    "\n\n不对齐时这一行只有 %d 个字，是列对齐补的空格使它超出：第 %d 列都补齐到第 %d 行那么宽。\n"
+    "建议关闭列对齐 ({下一步} > 取消 \"启用列对齐\")，或简化第 %d 行。";
+constexpr const char* kStoredAlignmentPushedOver =
+    "\n\n不对齐时这一行只有 %d 个字，是按名单原有的列宽补的空格使它超出。\n建议简化这一行。";
 
 // The append form of a failure names what failed: nothing was appended.
 QString FailureText(const QString& text, bool append) {
@@ -75,6 +82,44 @@ struct Line {
 };
 
 }  // namespace
+
+JoinedLine JoinColumns(const std::array<QString, kMaxColumns>& columns, const std::array<int, kMaxColumns>& pads,
+                       int count, const ListSettings& settings) {
+    const QString separator = FixedText(settings.tabReplacement);
+    JoinedLine joined;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) joined.text += separator;
+        const qsizetype start = joined.text.size();
+        joined.text += PadColumn(columns[size_t(i)], pads[size_t(i)], settings.columnAlign[i]);
+        joined.spans[size_t(i)] = ColumnSpan{static_cast<uint8_t>(std::min<qsizetype>(start, 255)),
+                                             static_cast<uint8_t>(std::min<qsizetype>(joined.text.size(), 255))};
+    }
+    return joined;
+}
+
+bool PadsColumns(const ListSettings& settings, int columns) {
+    return settings.alignColumns != 0 && (columns > 1 || settings.columnAlign[0] != kColumnLeft);
+}
+
+std::array<int, kMaxColumns> ColumnTargets(const std::vector<std::array<int, kMaxColumns>>& widths, int columns,
+                                           bool byOthers) {
+    std::array<int, kMaxColumns> targets{};
+    for (int i = 0; i < columns; ++i) {
+        long long sum = 0, count = 0;
+        for (const auto& w : widths)
+            if (w[size_t(i)] > 0) {
+                sum += w[size_t(i)];
+                ++count;
+            }
+        const int average = count > 0 ? int(sum / count) : 0;
+        for (const auto& w : widths) {
+            const int width = w[size_t(i)];
+            if (byOthers && IsLongWidth(width, average)) continue;
+            targets[size_t(i)] = std::max(targets[size_t(i)], width);
+        }
+    }
+    return targets;
+}
 
 int ColumnCellWidth(const QString& text) {
     const qsizetype length = text.size();
@@ -198,7 +243,8 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (progress.cancel) return cancelled();
         Line& line = lines[k];
-        line.raw = job.lines[static_cast<qsizetype>(k)];
+        // Cut first: every width below is taken from the line as it is imported.
+        line.raw = job.lines[static_cast<qsizetype>(k)].left(kMaxEntryText);
         // A Tab at the very end opens no further column.
         QStringView rest(line.raw);
         if (rest.endsWith(u'\t')) rest.chop(1);
@@ -267,15 +313,22 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
 
     // Phase 3: join, check, drop duplicates.
     const int used = job.append ? storedColumns : c;
-    const QString separator = FixedText(s.tabReplacement);
     std::array<int, kMaxColumns> targets{};
-    int total = 0;
-    for (int i = 0; i < used; ++i) {
-        targets[i] = job.append ? s.columnMaxWidths[i] : maxWidths[i];
-        total += targets[i];
+    if (job.append) {
+        for (int i = 0; i < used; ++i) targets[size_t(i)] = s.columnMaxWidths[i];
+    } else if (SizesNamesByOthers(s)) {
+        // A few much longer values stick out instead of widening every line.
+        std::vector<std::array<int, kMaxColumns>> widths;
+        widths.reserve(lines.size());
+        for (const Line& line : lines)
+            if (!line.empty) widths.push_back(line.widths);
+        targets = ColumnTargets(widths, used, true);
+    } else {
+        for (int i = 0; i < used; ++i) targets[size_t(i)] = maxWidths[size_t(i)];
     }
-    const bool padding = s.alignColumns != 0 && (used > 1 || s.columnAlign[0] != kColumnLeft);
-
+    int total = 0;
+    for (int i = 0; i < used; ++i) total += targets[size_t(i)];
+    const bool padding = PadsColumns(s, used);
     result.entries.reserve(lines.size());
     EntryIndex index(job.existing, result.entries, job.existing.size() + lines.size());
     if (job.append)
@@ -315,17 +368,29 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
             }
         }
 
-        QString text;
-        std::array<ColumnSpan, kMaxColumns> spans{};
-        for (int i = 0; i < used; ++i) {
-            if (i > 0) text += separator;
-            const qsizetype start = text.size();
-            text += PadColumn(line.columns[i], pads[i], s.columnAlign[i]);
-            spans[i] = ColumnSpan{static_cast<uint8_t>(std::min<qsizetype>(start, 255)),
-                                                            static_cast<uint8_t>(std::min<qsizetype>(text.size(), 255))};
+        const JoinedLine joined = JoinColumns(line.columns, pads, used, s);
+        const QString& text = joined.text;
+        if (text.size() > kMaxEntryText) {
+            QString message = QString::asprintf(kJoinedTooLong, kMaxEntryText, int(k + 1), text.toUtf8().constData());
+            const qsizetype unpadded = JoinColumns(line.columns, {}, used, s).text.size();
+            if (unpadded <= kMaxEntryText) {
+                if (job.append) {
+                    message += QString::asprintf(kStoredAlignmentPushedOver, int(unpadded));
+                } else {
+                    // Name the column padded most and the line that sets its width.
+                    int column = 0;
+                    for (int i = 1; i < used; ++i)
+                        if (pads[size_t(i)] > pads[size_t(column)]) column = i;
+                    std::size_t widest = 0;
+                    while (widest < lines.size() && lines[widest].widths[size_t(column)] != targets[size_t(column)])
+                        ++widest;
+                    message += QString::asprintf(kAlignmentPushedOver, int(unpadded), column + 1, int(widest + 1),
+                                                 int(widest + 1));
+                }
+            }
+            return fail(message);
         }
-        if (text.size() > kMaxEntryText)
-            return fail(QString::asprintf(kJoinedTooLong, kMaxEntryText, int(k + 1), text.toUtf8().constData()));
+        const std::array<ColumnSpan, kMaxColumns>& spans = joined.spans;
 
         ParticipantEntry entry = MakeEntry(text);
         for (int i = 0; i < used; ++i) {
@@ -349,8 +414,8 @@ TextImportResult RunTextImport(const TextImportJob& job, ImportProgress& progres
     result.code = 1;
     result.columnCount = job.append ? storedColumns : c;
     for (int i = 0; i < kMaxColumns; ++i)
-        result.columnMaxWidths[i] =
-            static_cast<uint16_t>(job.append ? s.columnMaxWidths[i] : maxWidths[i]);
+        result.columnMaxWidths[i] = static_cast<uint16_t>(
+            job.append ? s.columnMaxWidths[i] : (i < used && padding ? targets[size_t(i)] : maxWidths[size_t(i)]));
     return result;
 }
 
@@ -371,4 +436,62 @@ void ApplyTextImport(const TextImportJob& job, const TextImportResult& result, L
     SetFixedText(settings.longestLine, result.widestText);
     settings.numberList = 0;
     settings.lineWidthRatio = 0;
+}
+
+namespace {
+
+// Column names a spreadsheet's first row holds. A cell is a column name when
+// it is one of these, or one with a short word before or after it (员工姓名,
+// 手机号码, Staff ID).
+const char16_t* const kHeaderWords[] = {
+    u"姓名", u"名字", u"部门", u"工号", u"序号", u"编号", u"手机", u"电话", u"号码", u"职务", u"职位",
+    u"岗位", u"单位", u"公司", u"组别", u"分组", u"座号", u"座位", u"桌号", u"备注", u"性别", u"邮箱",
+    u"name", u"dept", u"dept.", u"department", u"no", u"no.", u"id", u"phone", u"mobile", u"tel",
+    u"title", u"email", u"company", u"team", u"group", u"seat",
+};
+
+bool IsHeaderCell(const QString& cell) {
+    QString c = cell.toCaseFolded();
+    while (!c.isEmpty() && (c.back() == u':' || c.back() == u'：')) c.chop(1);
+    if (c.isEmpty()) return false;
+    // 手机01, 手机02: prizes rolled in a supermarket draw, not a header.
+    for (QChar ch : c)
+        if (ch.isDigit()) return false;
+    const bool latin = c.at(0).unicode() < 0x80;
+    if (latin) {
+        // Word by word: "Staff ID", "Employee Name"; at most three words.
+        const QStringList words = c.split(u' ', Qt::SkipEmptyParts);
+        if (words.size() > 3) return false;
+        for (const QString& w : words)
+            for (const char16_t* header : kHeaderWords)
+                if (w == QStringView(header)) return true;
+        return false;
+    }
+    for (const char16_t* header : kHeaderWords) {
+        const QStringView h(header);
+        if (h.at(0).unicode() < 0x80) continue;
+        if (c.size() <= h.size() + 2 && (c.startsWith(h) || c.endsWith(h))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LooksLikeHeaderLine(const QString& line) {
+    int cells = 0, headers = 0;
+    for (const QString& column : line.split(u'\t')) {
+        const QString cell = TrimText(column);
+        if (cell.isEmpty()) continue;
+        ++cells;
+        if (IsHeaderCell(cell)) ++headers;
+    }
+    // Most of its cells name columns: one department called 研发部门 beside a
+    // person's name is still a participant.
+    return headers > 0 && 2 * headers > cells;
+}
+
+int FirstFilledLine(const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (!TrimText(QString(lines[i]).replace(u'\t', u' ')).isEmpty()) return int(i);
+    return -1;
 }

@@ -49,6 +49,26 @@ private:
 // spread over the gaps between its characters (both ends).
 QString PadColumn(const QString& text, int spaces, int align);
 
+// A line's columns padded and joined with the list's separator, and where
+// each column lies in the joined text.
+struct JoinedLine {
+    QString text;
+    std::array<ColumnSpan, kMaxColumns> spans{};
+};
+JoinedLine JoinColumns(const std::array<QString, kMaxColumns>& columns, const std::array<int, kMaxColumns>& pads,
+                       int count, const ListSettings& settings);
+// Whether an import pads the columns of a list with that many columns.
+bool PadsColumns(const ListSettings& settings, int columns);
+// The width each column is padded to: its widest value, or with byOthers the
+// widest value that is not long by the uneven-length rule.
+std::array<int, kMaxColumns> ColumnTargets(const std::vector<std::array<int, kMaxColumns>>& widths, int columns,
+                                           bool byOthers);
+
+// A first line that holds column names (姓名, 部门, Name, ...) rather than a participant.
+bool LooksLikeHeaderLine(const QString& line);
+// The first line that is not blank, or -1.
+int FirstFilledLine(const QStringList& lines);
+
 // The lines of the paste box, split at CR LF, CR or LF. A line break at the
 // very end does not start another line.
 QStringList SplitBoxLines(const QString& text);
@@ -60,7 +80,7 @@ int FirstLongLine(const QStringList& lines, int maxChars);
 int ImportLineLimit(bool append, int currentEntries);
 
 struct TextImportJob {
-    QStringList lines;  // each at most 95 characters
+    QStringList lines;  // as pasted: each is cut to 95 characters before its columns are measured
     bool append = false;
     ListSettings settings;  // alignment, separator; in append mode also the stored layout
     EntryList existing;     // append mode: the list being appended to

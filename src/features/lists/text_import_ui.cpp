@@ -18,6 +18,8 @@
 #include "platform/paste_filter_ui.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/text_import.h"
+#include "model/list_sizing.h"
+#include "platform/trim_text.h"
 
 namespace {
 
@@ -158,7 +160,7 @@ void AlignDialog::accept() {
     if (!append_) {
         settings_.alignColumns = enable_->isChecked() ? 1 : 0;
         std::copy(std::begin(modes_), std::end(modes_), settings_.columnAlign);
-        SetFixedText(settings_.tabReplacement, SeparatorText(separator_->currentIndex()));
+        SetSeparator(settings_, SeparatorText(separator_->currentIndex()));
     }
     QDialog::accept();
 }
@@ -217,6 +219,13 @@ void TextImportDialog::Next() {
     if (align.exec() != QDialog::Accepted) return;
 
     QStringList lines = SplitBoxLines(box_->toPlainText());
+    const int first = FirstFilledLine(lines);
+    if (first >= 0 && LooksLikeHeaderLine(lines[first])) {
+        const QString shown = TrimText(QString(lines[first]).replace(u'\t', u' ')).left(kMaxEntryText);
+        // Blanked, not removed: the other lines keep their numbers in messages.
+        if (AskYesNo(this, QStringLiteral("第 %1 行像是表头 (列名)，不是参选的人：\n\"%2\"\n\n不导入这一行？").arg(first + 1).arg(shown)))
+            lines[first].clear();
+    }
     const int current = static_cast<int>(participants_.size());
     const int limit = ImportLineLimit(append_, current);
     if (lines.size() > limit) {
@@ -234,7 +243,7 @@ void TextImportDialog::Next() {
                           .arg(longLine + 1).arg(kMaxEntryText),
                       false, true))
             return;
-        for (QString& line : lines) line.truncate(kMaxEntryText);
+        // The import cuts the lines before it measures their columns.
     }
 
     TextImportJob job;

@@ -47,15 +47,24 @@ double MeasureTextAspect(const QString& sample) {
     return ClampTextAspect(height > 0 && width > 0 ? width / height : 0, int(sample.size()));
 }
 
-RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixedColumns) {
-    const MainScreenSettings& s = app.mainScreen;
-    const ListSettings& list = app.listSettings;
+RollLayoutSource RollLayoutSourceOf(const Application& app) {
     const Award* award = app.draw.currentAward >= 0 && app.draw.currentAward < int(app.awards.size())
                              ? &app.awards[size_t(app.draw.currentAward)]
                              : nullptr;
+    return RollLayoutSource{app.mainScreen, app.listSettings, app.participants, award, app.draw.batchCount};
+}
+
+RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixedColumns) {
+    return ComputeRollLayout(RollLayoutSourceOf(app), area, fixedColumns);
+}
+
+RollLayout ComputeRollLayout(const RollLayoutSource& source, const QRect& area, int fixedColumns) {
+    const MainScreenSettings& s = source.screen;
+    const ListSettings& list = source.list;
+    const Award* award = source.award;
     RollLayout L;
     L.area = area;
-    L.batchCount = app.draw.batchCount;
+    L.batchCount = source.batchCount;
     L.digits = QuotaDigits(award ? award->quota : 1);
     L.photoMode = list.photoMode != 0;
     L.fileNames = L.photoMode && s.photoNameShown;
@@ -64,7 +73,7 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
     QString fallbackLongest;
     if (FixedText(list.longestLine).isEmpty()) {
         std::size_t best = 0;
-        for (const ParticipantEntry& e : app.participants) {
+        for (const ParticipantEntry& e : source.participants) {
             std::size_t n = 0;
             while (n < std::size(e.text) && e.text[n] != 0) ++n;
             if (n > best) {
@@ -73,12 +82,22 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
             }
         }
     }
-    const QString sample = RollSampleText(s, list, L.digits, fallbackLongest);
+    QString sample = RollSampleText(s, list, L.digits, fallbackLongest);
+    if (SizesNamesByOthers(list)) {
+        L.averages = AverageColumnWidths(list, source.participants);
+        const int ordinary = WidestOrdinaryEntry(source.participants, L.averages);
+        if (ordinary >= 0) {
+            L.byOthers = true;
+            ListSettings byOthers = list;
+            SetFixedText(byOthers.longestLine, EntryText(source.participants[size_t(ordinary)]));
+            sample = RollSampleText(s, byOthers, L.digits);
+        }
+    }
 
     RollGeometryInput in;
     in.width = area.width();
     in.height = area.height();
-    in.count = app.draw.batchCount;
+    in.count = source.batchCount;
     in.aspect = MeasureTextAspect(sample);
     in.photoMode = L.photoMode;
     in.photoAspect = list.lineWidthRatio > 0 ? list.lineWidthRatio : 0.75;
@@ -101,6 +120,7 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
         style.fixedPitch = ListIsColumnAligned(list) ? 1 : 0;
         L.look = MakeTextLook(style, FitFont(sample, style, g.cellWidth, g.cellHeight));
         L.leftAligned = CellTextLeftAligned(list, s.sequenceShown);
+        L.nameBox = QSizeF(g.cellWidth, g.cellHeight);
     } else if (L.fileNames) {
         const double boxW = in.namesOverGap ? (g.columns == 1 ? in.width : g.cellWidth + g.gapX)
                                             : g.cellWidth;
@@ -108,13 +128,61 @@ RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixe
         const double border = BorderWidth(s.photoBorder, shortSide);
         const double boxH = std::max(1.0, 0.9 * g.stripHeight - border / 2 - 1);
         L.look = MakeTextLook(style, FitFont(sample, style, boxW, boxH));
+        L.nameBox = QSizeF(boxW, boxH);
     } else {
+        L.byOthers = false;  // no names drawn
         L.look = MakeTextLook(style, MakeStyleFont(style, 16));
     }
     L.glyphs = GlyphSprites(L.look);
     if (L.photoMode) L.photoCells = std::make_shared<QCache<QString, PhotoCell>>(256 * 1024 * 1024);
     L.valid = true;
     return L;
+}
+
+const LongName* LongNameFor(RollLayout& L, const ParticipantEntry& entry, const QString& shown) {
+    if (!L.byOthers || !IsLongEntry(entry, L.averages)) return nullptr;
+    auto it = L.longNames.constFind(shown);
+    if (it == L.longNames.constEnd()) {
+        LongName name;
+        const double boxW = L.nameBox.width(), boxH = L.nameBox.height();
+        if (QFontMetricsF(L.look.font.font).horizontalAdvance(shown) > boxW) {
+            const FontStyle& style = L.look.style;
+            // Never below half the others' size: past that a cut reads better than a speck.
+            const double floor = std::max(8.0, std::floor(L.look.font.points / 2));
+            FittedFont f = FitFont(shown, style, boxW, boxH);
+            // Whole points rarely scale exactly: step down until it fits.
+            while (f.width > boxW && f.points > floor) {
+                f = MakeStyleFont(style, f.points - 1);
+                f.width = QFontMetricsF(f.font).horizontalAdvance(shown);
+                f.height = f.lineHeight;
+            }
+            if (f.points < floor) f = MakeStyleFont(style, floor);
+            // Cut in the middle: a department's name comes first, the person's last.
+            const QFontMetricsF m(f.font);
+            name.shown = m.horizontalAdvance(shown) > boxW ? m.elidedText(shown, Qt::ElideMiddle, boxW) : shown;
+            f.width = m.horizontalAdvance(name.shown);
+            f.height = f.lineHeight;
+            name.look = MakeTextLook(style, f);
+        }
+        it = L.longNames.insert(shown, name);
+    }
+    return it->shown.isEmpty() ? nullptr : &*it;
+}
+
+RollNameSizes PreviewRollNames(const RollLayoutSource& source, const QRect& area, int fixedColumns) {
+    RollLayout L = ComputeRollLayout(source, area, fixedColumns);
+    RollNameSizes sizes;
+    sizes.namePixels = L.look.font.font.pixelSize();
+    if (!L.byOthers) return sizes;
+    for (const ParticipantEntry& e : source.participants) {
+        const QString text = EntryText(e);
+        const LongName* name = LongNameFor(L, e, SlotText(source.screen, text, 1, L.digits, L.photoMode));
+        if (!name) continue;
+        const int px = name->look.font.font.pixelSize();
+        sizes.longPixels = sizes.longPixels == 0 ? px : std::min(sizes.longPixels, px);
+        sizes.longCut = sizes.longCut || name->shown != SlotText(source.screen, text, 1, L.digits, L.photoMode);
+    }
+    return sizes;
 }
 
 // --- photo cache -----------------------------------------------------------
@@ -243,8 +311,12 @@ static const PhotoCell* PhotoCellFor(const ParticipantEntry& e, const RollPictur
     return raw;
 }
 
-static void DrawName(QPainter& painter, RollLayout& L, const QString& text, const QRect& box,
-                     TextAlign align) {
+static void DrawName(QPainter& painter, RollLayout& L, const ParticipantEntry& e, const QString& text,
+                     const QRect& box, TextAlign align) {
+    if (const LongName* name = LongNameFor(L, e, text)) {
+        DrawStyledText(painter, name->shown, name->look, box, align);
+        return;
+    }
     if (L.glyphs.active() && L.glyphs.Draw(painter, text, box, align)) return;
     DrawStyledText(painter, text, L.look, box, align);
 }
@@ -295,13 +367,13 @@ void DrawRollingArea(QPainter& painter, const Application& app, RollLayout& L, c
                 const int border = photo ? photo->border : 0;
                 strip.setTop(strip.top() + border / 2 + 1 + int(std::lround(0.1 * strip.height())));
                 // The entry's name, as the font was fitted to; never the file name.
-                DrawName(painter, L, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, true),
+                DrawName(painter, L, e, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, true),
                          strip.translated(0, -photoLift), cellAlign);
             }
         } else {
             // Centred in the cell's height: a name smaller than its cell (a
             // short batch in a tall area) sits in the middle, not at the top.
-            DrawName(painter, L, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, false),
+            DrawName(painter, L, e, SlotText(s, EntryText(e), numbers[size_t(k)], L.digits, false),
                      cell.translated(0, -lift), TextAlign{cellAlign.horizontal, kAlignMiddle});
         }
         if (app.editMode) {

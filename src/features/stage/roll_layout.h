@@ -16,11 +16,13 @@
 #include "features/stage/roll_text.h"
 
 #include <QCache>
+#include <QHash>
+
+#include "model/list_sizing.h"
 
 struct Application;
-struct ListSettings;
+struct Award;
 struct MainScreenSettings;
-struct ParticipantEntry;
 
 // A photo as its cell shows it (fitted, rounded, bordered), rendered once
 // per layout and blitted on every tick.
@@ -28,6 +30,13 @@ struct PhotoCell {
     QImage image;
     QPoint offset;    // of the image from the cell's top left
     int border = 0;   // the photo border's width
+};
+
+// A long entry's own look when the names are sized by the others: a smaller
+// font, and the text cut with "…" when even the smallest font is too wide.
+struct LongName {
+    QString shown;
+    TextLook look;
 };
 
 struct RollLayout {
@@ -42,7 +51,24 @@ struct RollLayout {
     bool fileNames = false;
     GlyphSprites glyphs;  // styled names composed from characters
     std::shared_ptr<QCache<QString, PhotoCell>> photoCells;
+    // Names sized by the others (a choice kept with the list): the long
+    // entries, told by the uneven-length rule, fit their box one by one.
+    bool byOthers = false;
+    ColumnAverages averages;
+    QSizeF nameBox;                        // what the names' font was fitted to
+    QHash<QString, LongName> longNames;    // by shown text; empty look = fits as it is
 };
+
+// What a layout is made from; the application's current award and batch
+// normally, any award and batch size for a preview.
+struct RollLayoutSource {
+    const MainScreenSettings& screen;
+    const ListSettings& list;
+    const EntryList& participants;
+    const Award* award = nullptr;
+    int batchCount = 0;
+};
+RollLayoutSource RollLayoutSourceOf(const Application& app);
 
 // A participant list whose columns are lined up (needs a fixed-pitch face).
 bool ListIsColumnAligned(const ListSettings& list);
@@ -58,6 +84,21 @@ double MeasureTextAspect(const QString& sample);
 
 // fixedColumns: 0 = automatic (column search), else 1..15.
 RollLayout ComputeRollLayout(const Application& app, const QRect& area, int fixedColumns);
+RollLayout ComputeRollLayout(const RollLayoutSource& source, const QRect& area, int fixedColumns);
+
+// The look a slot's text is drawn with: nullptr for the layout's own look,
+// else the long entry's (cached in the layout).
+const LongName* LongNameFor(RollLayout& layout, const ParticipantEntry& entry, const QString& shown);
+
+// How big the names come out in the rolling area, for the operator to see
+// before the event: the names' font in pixels and, sized by the others, the
+// smallest long entry's font and whether one is cut.
+struct RollNameSizes {
+    int namePixels = 0;
+    int longPixels = 0;  // 0: no long entry needs a font of its own
+    bool longCut = false;
+};
+RollNameSizes PreviewRollNames(const RollLayoutSource& source, const QRect& area, int fixedColumns);
 
 // Pictures of photo participants kept across ticks, one slot per
 // participant (as far as the memory budget reaches).

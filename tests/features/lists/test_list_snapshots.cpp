@@ -12,6 +12,8 @@
 #include "model/application.h"
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/award_lists_ui.h"
+#include "features/lists/list_dialogs_ui.h"
+#include "features/lists/participant_rules.h"
 #include "features/lists/number_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"
 #include "features/lists/photo_import.h"
@@ -21,6 +23,7 @@
 #include "features/stage/fonts.h"
 #include "support/controls.h"
 #include "support/message_responder.h"
+#include "support/modal_script.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -127,6 +130,33 @@ private slots:
         QCOMPARE(int(app.participants.size()), 40);
         ParticipantDialog dialog(nullptr);
         Snapshot(&dialog, "dialog290");
+    }
+
+    // Dialog 397 after an import with one long department: the long entry,
+    // the names' size on the stage either way, and the choice.
+    void unevenLengths() {
+        TempProgram program;
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Application& app = program.app();
+        TextImportJob job;
+        const char* departments[] = {"销售部", "研发中心", "财务部", "人力资源部", "市场部"};
+        const char* names[] = {"张三", "李四", "王五", "欧阳晓明", "赵六", "钱七", "孙八"};
+        for (int i = 0; i < 40; ++i) job.lines << QString("%1\t%2").arg(departments[i % 5], names[i % 7]);
+        job.lines[17] = "集团战略发展与投资管理委员会北京办事处\t周九";
+        job.settings = app.listSettings;
+        ImportProgress progress;
+        ApplyTextImport(job, RunTextImport(job, progress), app.listSettings, app.participants);
+        QStringList lines;
+        QVERIFY(FindOverlongEntries(app.listSettings, app.participants, &lines));
+        const QString sizes =
+            NameSizeText(PreviewNameSizes(app.mainScreen, app.awards, app.listSettings, app.participants));
+        ModalScript script;
+        script.on("dialog397", [](QDialog* d) {
+            Snapshot(d, "dialog397");
+            d->reject();
+        });
+        ShowOverlongEntries(nullptr, lines, sizes, false, true);
+        QVERIFY(script.finished());
     }
 
     void textImport() {

@@ -1,4 +1,7 @@
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -10,6 +13,7 @@
 #include "features/lists/participant_dialog_ui.h"
 #include "features/stage/fonts.h"
 #include "features/lists/text_import_ui.h"
+#include "model/list_sizing.h"
 #include "support/controls.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
@@ -227,9 +231,18 @@ private slots:
         QVERIFY(messages.texts().join("|").contains("无法写入文件"));
     }
 
+    // The sizing can be chosen before the event only: during it the texts
+    // are what the draw knows the participants by.
+    void unevenEntriesAreShownOnOpening_data() {
+        QTest::addColumn<bool>("event");
+        QTest::newRow("before the event") << false;
+        QTest::newRow("during the event") << true;
+    }
     void unevenEntriesAreShownOnOpening() {
+        QFETCH(bool, event);
         TempProgram program;
         Application& app = program.app();
+        app.eventStarted = event;
         app.listSettings.columnCount = 1;
         for (int i = 0; i < 9; ++i) {
             ParticipantEntry e = MakeEntry(QString("x%1").arg(i));
@@ -241,13 +254,59 @@ private slots:
         app.participants.push_back(wide);
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog397", [](QDialog* d) {
+        script.on("dialog397", [event](QDialog* d) {
             QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("国际业务发展部张三"));
+            QCOMPARE(d->findChild<QCheckBox*>("sizeByOthers")->isEnabled(), !event);
             Press(d, IDCANCEL);
         });
         script.click("dialog290", IDCANCEL);
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
+    }
+
+    // After an import with one long entry, the uneven-length dialog says how
+    // big the names come out either way. Sizing by the others pads the list
+    // again, and Save keeps the choice with it.
+    void longEntrySizedByTheOthers() {
+        TempProgram program;
+        MessageResponder messages;
+        messages.answer(IDYES, "像是表头").answer(IDOK, "共导入 5 条名单，每条 2 列");
+        const QString longDepartment = "集团战略发展与投资管理委员会北京上海广州深圳成都武汉西安南京杭州重庆天津办事处";
+        int widestPx = 0, othersPx = 0;
+        ModalScript script;
+        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantReimportButton); })
+            .on("dialog136", PasteAndNext("部门\t姓名\n销售部\t张三\n研发中心\t李四\n" + longDepartment +
+                                          "\t赵六\n市场部\t王五\n财务部\t欧阳小明"))
+            .click("dialog203", IDOK)
+            .on("dialog397", [&](QDialog* d) {
+                const QString sizes = d->findChild<QLabel*>("nameSizes")->text();
+                QVERIFY2(sizes.contains("每次抽取 1 个时"), qPrintable(sizes));
+                const auto widest = QRegularExpression("按最长的计算字号：每条名单约 (\\d+) 像素高").match(sizes);
+                const auto others = QRegularExpression("按其余的计算字号：名单约 (\\d+) 像素高，较长的单独缩小到约 (\\d+) 像素").match(sizes);
+                QVERIFY2(widest.hasMatch() && others.hasMatch(), qPrintable(sizes));
+                widestPx = widest.captured(1).toInt();
+                othersPx = others.captured(1).toInt();
+                QVERIFY(others.captured(2).toInt() < othersPx);
+                auto* choice = d->findChild<QCheckBox*>("sizeByOthers");
+                QVERIFY(choice->isEnabled());
+                QVERIFY(!choice->isChecked());
+                choice->setChecked(true);
+                Press(d, IDCANCEL);
+            })
+            .on("dialog290", [&](QDialog* d) {
+                QVERIFY(SizesNamesByOthers(Dialog(d)->settings()));
+                QCOMPARE(Texts(Dialog(d)->entries()).mid(0, 3),
+                         (QStringList{"销售部   张三    ", "研发中心 李四    ", longDepartment + " 赵六    "}));
+                QVERIFY(ControlById<QPushButton>(d, IDOK)->isEnabled());
+                Press(d, IDOK);
+            });
+        ShowParticipantListDialog(nullptr);
+        QVERIFY(script.finished());
+        QVERIFY2(othersPx > widestPx, qPrintable(QStringLiteral("%1 vs %2").arg(othersPx).arg(widestPx)));
+        Application& app = program.app();
+        app.listSettings = ListSettings{};
+        QCOMPARE(SavedParticipants(app).first(), QString("销售部   张三    "));
+        QVERIFY(SizesNamesByOthers(app.listSettings));
     }
 
 private:

@@ -1,7 +1,9 @@
 #include <QtTest>
 
+#include "features/lists/list_realign.h"
 #include "features/lists/text_import.h"
 #include "features/stage/fonts.h"
+#include "model/list_sizing.h"
 
 namespace {
 
@@ -30,6 +32,16 @@ QStringList Texts(const EntryList& entries) {
     for (const ParticipantEntry& e : entries) out << EntryText(e);
     return out;
 }
+
+ListSettings ByOthers(ListSettings s) {
+    SetSizesNamesByOthers(s, true);
+    return s;
+}
+
+// A spreadsheet's department and name columns, with one department far
+// longer than the rest on the fourth line.
+const QStringList kOneLongDepartment{"销售部\t张三", "研发中心\t李四", "市场部\t王五",
+                                     "集团战略发展与投资管理委员会\t赵六", "财务部\t欧阳小明"};
 
 }  // namespace
 
@@ -158,19 +170,18 @@ private slots:
                                                          << "第 2 行，含不可打印字符";
         QTest::newRow("NUL after a slash") << QStringList{QString("A/B") + QChar(0) + "C\tx"} << false
                                            << "第 1 行，含不可打印字符";
-        const QString half(48, u'x');
+        // Lines are cut to 95 before they are joined: a joined line grows past
+        // that only by a wider separator (two spaces here) or by padding.
+        const QString half(47, u'x');
         QTest::newRow("joined over 95") << QStringList{"", half + "\t" + half} << false
-                                        << "导入失败，未导入任何名单\n\n每行限 95 个字，第 2 行，列处理后超出：\n\"" + half + " " + half + "\"";
-        const QString joined96 = QString(48, u'a') + " " + QString(46, u'b') + "z";
-        QTest::newRow("joined 96") << QStringList{QString(48, u'a') + "\t" + QString(46, u'b') + "z"} << false
-                                   << "导入失败，未导入任何名单\n\n每行限 95 个字，第 1 行，列处理后超出：\n\"" + joined96 + "\"";
+                                        << "导入失败，未导入任何名单\n\n每行限 95 个字，第 2 行，列处理后超出：\n\"" + half + "  " + half + "\"";
         QTest::newRow("padding pushes over 95") << QStringList{QString(90, u'x') + "\tb", "c\tbbbbbb"} << false << "第 1 行，列处理后超出";
     }
     void failures() {
         QFETCH(QStringList, lines);
         QFETCH(bool, append);
         QFETCH(QString, message);
-        ListSettings s = Settings(true);
+        ListSettings s = Settings(true, {}, "  ");
         s.columnCount = 1;
         s.columnMaxWidths[0] = 4;
         const TextImportResult r = Run(lines, s, append);
@@ -324,6 +335,175 @@ private slots:
         ApplyTextImport(job, r, settings, list);
         QCOMPARE(FixedText(settings.longestLine), QString("国际业务发展部 欧阳四五六七"));
         QCOMPARE(settings.columnMaxWidths[0], 8);  // an append never changes the layout
+    }
+
+    // The spreadsheet of the report: 200 people in two columns and one line
+    // of 150 characters, cut to 95 after asking. The columns are measured on
+    // the cut line, so the padding of the others stays within 95.
+    void cutFirstThenAlign() {
+        QStringList lines;
+        for (int i = 0; i < 200; ++i) lines << QString("销售部\t员工%1").arg(i);
+        const QString longLine = "市场部\t" + QString(146, u'x');
+        lines.insert(57, longLine);
+        const TextImportResult r = Run(lines, Settings(true));
+        QVERIFY2(r.code == 1, qPrintable(r.error));
+        QCOMPARE(int(r.entries.size()), 201);
+        QCOMPARE(r.columnMaxWidths[1], 91);
+        QCOMPARE(EntryText(r.entries[57]), "市场部 " + QString(91, u'x'));
+        QCOMPARE(EntryText(r.entries[0]), "销售部 员工0" + QString(86, u' '));
+        for (const ParticipantEntry& e : r.entries) QVERIFY(EntryText(e).size() <= 95);
+    }
+
+    void paddingOverTheLimitNamesAlignment_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("align");
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QStringList>("notSaid");
+        QTest::addColumn<QString>("separator");
+        // Sixty characters of Chinese are 120 cells: every other line is padded past 95.
+        const QString longName = QString(60, QChar(0x540D));
+        QTest::newRow("aligned: the cause and the way out")
+            << QStringList{"销售部\t张三", "市场部\t" + longName} << true << false
+            << QStringList{"第 1 行，列处理后超出", "不对齐时这一行只有 6 个字", "第 2 列都补齐到第 2 行那么宽",
+                           "取消 \"启用列对齐\"", "简化第 2 行"}
+            << QStringList{} << " ";
+        const QString full = QString(47, u'a') + "\t" + QString(47, u'b');  // 96 with the two-space separator
+        QTest::newRow("too long without alignment: no such advice")
+            << QStringList{full} << false << false << QStringList{"第 1 行，列处理后超出"} << QStringList{"对齐"} << "  ";
+        QTest::newRow("too long even unpadded: no such advice")
+            << QStringList{full, "a\tb"} << true << false << QStringList{"第 1 行，列处理后超出"} << QStringList{"对齐"}
+            << "  ";
+        QTest::newRow("appending: the stored widths")
+            << QStringList{"x\ty"} << true << true
+            << QStringList{"导入失败，未追加任何名单", "不对齐时这一行只有 3 个字", "原有的列宽"}
+            << QStringList{"启用列对齐"} << " ";
+    }
+    void paddingOverTheLimitNamesAlignment() {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, align);
+        QFETCH(bool, append);
+        QFETCH(QStringList, said);
+        QFETCH(QStringList, notSaid);
+        QFETCH(QString, separator);
+        ListSettings s = Settings(align, {}, separator);
+        s.columnCount = 2;
+        s.columnMaxWidths[0] = 10;
+        s.columnMaxWidths[1] = 190;  // a column of 95 Chinese characters
+        const TextImportResult r = Run(lines, s, append);
+        QCOMPARE(r.code, -1);
+        for (const QString& fragment : said) QVERIFY2(r.error.contains(fragment), qPrintable(r.error));
+        for (const QString& fragment : notSaid) QVERIFY2(!r.error.contains(fragment), qPrintable(r.error));
+    }
+
+    // Sized by the others, a column is padded to its widest ordinary value:
+    // the one long department sticks out instead of widening every line.
+    void byOthersPadsToTheOrdinaryWidths() {
+        TextImportResult r = Run(kOneLongDepartment, ByOthers(Settings(true)));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(Texts(r.entries), (QStringList{"销售部   张三    ", "研发中心 李四    ", "市场部   王五    ",
+                                                 "集团战略发展与投资管理委员会 赵六    ", "财务部   欧阳小明"}));
+        QCOMPARE(r.columnMaxWidths[0], 8);  // what appends pad to
+        QCOMPARE(r.columnMaxWidths[1], 8);
+        r = Run(kOneLongDepartment, Settings(true));
+        QCOMPARE(EntryText(r.entries[0]), "销售部" + QString(22, u' ') + " 张三    ");
+        QCOMPARE(r.columnMaxWidths[0], 28);
+    }
+
+    // Changing the choice on an imported list pads it as an import with that
+    // choice would have, and changing it back gives the list back.
+    void choiceChangedPadsTheListAgain_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<ListSettings>("settings");
+        QTest::newRow("left") << kOneLongDepartment << Settings(true);
+        QTest::newRow("right, both ends") << kOneLongDepartment << Settings(true, {kColumnRight, kColumnBothEnds});
+        QTest::newRow("both ends, spaces inside, pairs, an empty cell")
+            << QStringList{"a b\tJohn  Smith\tx", "cd\t" + QString::fromUcs4(U"\U00020000\U00020001") + "\t",
+                           QString(30, u'w') + "\tz\ty", "e\tf\tg", "h\ti\tj"}
+            << Settings(true, {kColumnBothEnds, kColumnBothEnds, kColumnRight}, "-");
+        QTest::newRow("one right column") << QStringList{"1", "22", "333", QString(40, u'9'), "4444"}
+                                          << Settings(true, {kColumnRight});
+    }
+    void choiceChangedPadsTheListAgain() {
+        QFETCH(QStringList, lines);
+        QFETCH(ListSettings, settings);
+        const TextImportResult widest = Run(lines, settings);
+        const TextImportResult byOthers = Run(lines, ByOthers(settings));
+        QCOMPARE(widest.code, 1);
+        QCOMPARE(byOthers.code, 1);
+        QVERIFY(Texts(widest.entries) != Texts(byOthers.entries));
+
+        ListSettings s = settings;
+        s.columnCount = widest.columnCount;
+        EntryList list = widest.entries;
+        RealignOutcome outcome = ChooseNameSizing(s, list, true);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY(outcome.textsChanged);
+        QVERIFY(SizesNamesByOthers(s));
+        QCOMPARE(Texts(list), Texts(byOthers.entries));
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            QCOMPARE(list[k].textHash, byOthers.entries[k].textHash);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(list[k].columnSpans), 16),
+                     QByteArray(reinterpret_cast<const char*>(byOthers.entries[k].columnSpans), 16));
+        }
+        QCOMPARE(s.columnMaxWidths[0], byOthers.columnMaxWidths[0]);
+        QCOMPARE(FixedText(s.longestLine), byOthers.widestText);
+
+        outcome = ChooseNameSizing(s, list, false);
+        QVERIFY(outcome.ok);
+        QVERIFY(!SizesNamesByOthers(s));
+        QCOMPARE(Texts(list), Texts(widest.entries));
+        QCOMPARE(s.columnMaxWidths[0], widest.columnMaxWidths[0]);
+    }
+
+    void choiceRefusedLeavesTheList_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("span past the text") << "span" << "读不出各列";
+        QTest::newRow("width not the column's") << "width" << "读不出各列";
+        QTest::newRow("padded back over 95") << "long" << "超出 95 个字";
+    }
+    void choiceRefusedLeavesTheList() {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        QStringList lines = kOneLongDepartment;
+        if (damage == "long") lines[3] = QString(60, QChar(0x540D)) + "\t赵六";  // 120 cells
+        const TextImportResult r = Run(lines, damage == "long" ? ByOthers(Settings(true)) : Settings(true));
+        QCOMPARE(r.code, 1);
+        ListSettings s = damage == "long" ? ByOthers(Settings(true)) : Settings(true);
+        s.columnCount = r.columnCount;
+        EntryList list = r.entries;
+        if (damage == "span") list[2].columnSpans[1].end = 90;
+        if (damage == "width") list[2].columnWidths[0] = 5;
+        const EntryList before = list;
+        const RealignOutcome outcome = ChooseNameSizing(s, list, damage != "long");
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.error.contains(said), qPrintable(outcome.error));
+        QCOMPARE(Texts(list), Texts(before));
+        QCOMPARE(SizesNamesByOthers(s), damage == "long");
+    }
+
+    void headerLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("header");
+        QTest::newRow("部门 姓名") << "部门\t姓名" << true;
+        QTest::newRow("序号 姓名 工号 手机") << "序号\t姓名\t工号\t手机" << true;
+        QTest::newRow("compounds") << "员工姓名\t所属部门\t手机号码" << true;
+        QTest::newRow("with a colon") << "姓名：" << true;
+        QTest::newRow("most cells name columns") << "编号\t姓名\t入职日期" << true;
+        QTest::newRow("English") << "Name\tDept" << true;
+        QTest::newRow("English words") << "Staff ID\tEmployee Name\tDepartment" << true;
+        QTest::newRow("a person") << "销售部\t张三" << false;
+        QTest::newRow("a department called 部门 beside a name") << "研发部门\t李四" << false;
+        QTest::newRow("prize numbers") << "手机01" << false;
+        QTest::newRow("a long title holding a word") << "集团战略发展部门经理办公室\t王五" << false;
+        QTest::newRow("English person") << "John Smith\tSales" << false;
+        QTest::newRow("empty") << "\t" << false;
+    }
+    void headerLine() {
+        QFETCH(QString, line);
+        QFETCH(bool, header);
+        QCOMPARE(LooksLikeHeaderLine(line), header);
     }
 
     void boxLines_data() {

@@ -159,6 +159,41 @@ private slots:
         QCOMPARE(Texts(list), (QStringList{"a", QString(95, u'x')}));
     }
 
+    // A first line of column names is asked about; Yes leaves it out and the
+    // other lines keep their numbers.
+    void headerLineIsAskedAbout_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("left out") << int(IDYES) << QStringList{"销售部   张三", "研发中心 李四"};
+        QTest::newRow("kept") << int(IDNO) << QStringList{"部门     姓名", "销售部   张三", "研发中心 李四"};
+    }
+    void headerLineIsAskedAbout() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, entries);
+        TempProgram program;
+        MessageResponder messages;
+        messages.answer(answer, "第 2 行像是表头 (列名)，不是参选的人：\n\"部门 姓名\"\n\n不导入这一行？");
+        ListSettings settings;
+        EntryList list;
+        ModalScript script;
+        script.on("dialog136", PasteAndNext("\r\n部门\t姓名\r\n销售部\t张三\r\n研发中心\t李四")).click("dialog203", IDOK);
+        QVERIFY(ShowTextImportDialog(nullptr, settings, list));
+        QCOMPARE(Texts(list), entries);
+    }
+
+    // Cut after asking, the long line no longer sets the width the others are padded to.
+    void longLineCutThenAligned() {
+        TempProgram program;
+        MessageResponder messages;
+        messages.answer(IDYES, "第 2 行超出 95 个字");
+        ListSettings settings;
+        EntryList list;
+        ModalScript script;
+        script.on("dialog136", PasteAndNext("销售部\t张三\n市场部\t" + QString(146, u'x'))).click("dialog203", IDOK);
+        QVERIFY(ShowTextImportDialog(nullptr, settings, list));
+        QCOMPARE(Texts(list), (QStringList{"销售部 张三" + QString(87, u' '), "市场部 " + QString(91, u'x')}));
+    }
+
     void emptyPasteImportsNothing() {
         TempProgram program;
         MessageResponder messages;
