@@ -167,6 +167,21 @@ int FinishTemporaryFile(std::FILE* file) {
     return 0;
 }
 
+// Whether a temporary twin holds a whole envelope of either variant: the MD5
+// of everything before it at its end, or before the tag. A first save cut
+// short leaves a twin that is not, and that must never take the file's name.
+bool TwinIsWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    auto digestAt = [&bytes](qsizetype end) {
+        return end >= 16 && QCryptographicHash::hash(QByteArrayView(bytes).first(end - 16),
+                                                     QCryptographicHash::Md5) == bytes.mid(end - 16, 16);
+    };
+    const bool tagged = bytes.size() >= 4 && std::memcmp(bytes.constData() + bytes.size() - 4, kTag, 3) == 0;
+    return digestAt(bytes.size()) || (tagged && digestAt(bytes.size() - 4));
+}
+
 }  // namespace
 
 void SyncFolder(const QString& folder) {
@@ -316,7 +331,7 @@ int PrepareSave(const QString& path, const QString& folder) {
     if (code != 0) return code;
     if (tempNode == Node::File) RepairAccess(temp);
     if (fileNode == Node::File) RepairAccess(path);
-    if (fileNode == Node::None && tempNode == Node::File) {
+    if (fileNode == Node::None && tempNode == Node::File && TwinIsWhole(temp)) {
         // The complete result of a save whose swap never happened.
         code = WithFolderRepair(folder, &repaired, [&] {
             return ::rename(Native(temp).constData(), Native(path).constData()) == 0

@@ -35,12 +35,13 @@ bool ShowRecordFingerprint() {
     return c.on;
 }
 
-bool SetShowRecordFingerprint(bool on) {
+bool SetShowRecordFingerprint(bool on, int* errorCode) {
     const QString path = RecordFingerprintSettingPath();
     const int32_t value = on ? 1 : 0;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (WriteEnvelopeFile(path, EnvelopeVariant::B, [&](PayloadWriter& out) { return out.Value(value); }) != 0)
-        return false;
+    const int code = WriteEnvelopeFile(path, EnvelopeVariant::B, [&](PayloadWriter& out) { return out.Value(value); });
+    if (errorCode) *errorCode = code;
+    if (code != 0) return false;
     Cache() = Cached{path, on};
     return true;
 }

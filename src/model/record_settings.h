@@ -8,7 +8,7 @@
 // Read from the file of App()'s data folder the first time it is asked for.
 bool ShowRecordFingerprint();
 // Saves the setting; false when the file could not be written (the setting
-// then stays as it was).
-bool SetShowRecordFingerprint(bool on);
+// then stays as it was), with the Windows-style code in *errorCode when given.
+bool SetShowRecordFingerprint(bool on, int* errorCode = nullptr);
 
 QString RecordFingerprintSettingPath();

@@ -258,21 +258,32 @@ private slots:
         QCOMPARE(messages.last().flags, MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
     }
 
-    // What an interrupted save left behind is settled before the next one.
+    // What an interrupted save left behind is settled before the next one. A
+    // temporary file alone takes the name only when it is whole: the first
+    // save cut short leaves the front of one, which must never become the file.
     void prepareSave_data() {
         QTest::addColumn<QString>("fileIs");  // "", "file", "folder"
         QTest::addColumn<QString>("tempIs");
+        QTest::addColumn<QByteArray>("tempHolds");
         QTest::addColumn<QByteArray>("expected");  // what the file holds afterwards, "" = nothing
-        QTest::newRow("nothing") << "" << "" << QByteArray();
-        QTest::newRow("only the temporary file") << "" << "file" << QByteArray("new");
-        QTest::newRow("both files") << "file" << "file" << QByteArray("old");
-        QTest::newRow("temporary folder") << "file" << "folder" << QByteArray("old");
-        QTest::newRow("folder on the name") << "folder" << "" << QByteArray();
-        QTest::newRow("folder and temporary file") << "folder" << "file" << QByteArray("new");
+        const QByteArray whole = "new" + QCryptographicHash::hash("new", QCryptographicHash::Md5);
+        const QByteArray tagged = whole + QByteArray("mhr\0", 4);
+        const QByteArray cut = tagged.left(tagged.size() - 3);
+        QTest::newRow("nothing") << "" << "" << whole << QByteArray();
+        QTest::newRow("only the temporary file") << "" << "file" << whole << whole;
+        QTest::newRow("only the temporary file, tagged") << "" << "file" << tagged << tagged;
+        QTest::newRow("only a cut-short temporary file") << "" << "file" << cut << QByteArray();
+        QTest::newRow("only a temporary file with a wrong digest") << "" << "file" << QByteArray("new") << QByteArray();
+        QTest::newRow("both files") << "file" << "file" << whole << QByteArray("old");
+        QTest::newRow("temporary folder") << "file" << "folder" << whole << QByteArray("old");
+        QTest::newRow("folder on the name") << "folder" << "" << whole << QByteArray();
+        QTest::newRow("folder and temporary file") << "folder" << "file" << whole << whole;
+        QTest::newRow("folder and a cut-short temporary file") << "folder" << "file" << cut << QByteArray();
     }
     void prepareSave() {
         QFETCH(QString, fileIs);
         QFETCH(QString, tempIs);
+        QFETCH(QByteArray, tempHolds);
         QFETCH(QByteArray, expected);
         TempProgram program;
         const QString path = program.app().paths.screenFile[0];
@@ -286,7 +297,7 @@ private slots:
             }
         };
         make(path, fileIs, "old");
-        make(temp, tempIs, "new");
+        make(temp, tempIs, tempHolds);
         QCOMPARE(PrepareSave(path, program.app().paths.screenFolder[0]), 0);
         QVERIFY(!QFileInfo::exists(temp));
         QCOMPARE(QFileInfo::exists(path), !expected.isEmpty());

@@ -332,6 +332,7 @@ static void DrawName(QPainter& painter, RollLayout& L, const ParticipantEntry& e
         DrawStyledText(painter, name->shown, name->look, box, align);
         return;
     }
+    // Names sized by the others' size that are still too wide are cut with "…".
     const QString shown = L.fitText(text);
     if (L.glyphs.active() && L.glyphs.Draw(painter, shown, box, align)) return;
     DrawStyledText(painter, shown, L.look, box, align);

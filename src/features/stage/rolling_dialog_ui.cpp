@@ -22,6 +22,7 @@
 #include "model/application.h"
 #include "model/record_settings.h"
 #include "model/screen_settings.h"
+#include "platform/error_codes.h"
 #include "platform/messages.h"
 
 namespace rolling_dialog_texts {
@@ -41,7 +42,7 @@ const QString kFingerprintHint = QStringLiteral(
     "每次停止后，在屏幕角落显示抽奖记录的指纹 (8 组 4 位十六进制数)。\n"
     "观众拍下屏幕，事后可用记录文件核对：结果没有被改动过。\n"
     "(抽奖记录本身总会保存，与此项无关)");
-const QString kFingerprintNotSaved = QStringLiteral("指纹显示设置保存失败：\n%1\n\n设置保持不变。");
+const QString kFingerprintNotSaved = QStringLiteral("指纹显示设置保存失败：\n%1\n( %2 )\n\n设置保持不变。");
 }  // namespace rolling_dialog_texts
 
 using namespace rolling_dialog_texts;
@@ -207,9 +208,11 @@ bool RunRollingAreaDialog(QWidget* owner, std::function<void()> applied) {
         live.sequenceShown = sequence->isChecked() ? 1 : 0;
         live.sequenceStyle = std::max(sequenceStyle->checkedId(), 0);
         live.sequenceSpace = sequenceSpace->isChecked() ? 1 : 0;
-        if (fingerprint->isChecked() != ShowRecordFingerprint() && !SetShowRecordFingerprint(fingerprint->isChecked())) {
+        int code = 0;
+        if (fingerprint->isChecked() != ShowRecordFingerprint() && !SetShowRecordFingerprint(fingerprint->isChecked(), &code)) {
             fingerprint->setChecked(ShowRecordFingerprint());
-            ShowMessage(&dialog, kFingerprintNotSaved.arg(RecordFingerprintSettingPath()), App().title, MB_ICONERROR);
+            ShowMessage(&dialog, kFingerprintNotSaved.arg(RecordFingerprintSettingPath(), SystemErrorText(code)),
+                        App().title, MB_ICONERROR);
         }
         if (applied) applied();
         RestartRollTimer();  // a running roll ticks at the new speed

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Reads a Lotix program folder the way an auditor would, with nothing but
+Python's standard library and the documented file formats, and lists every
+broken invariant:
+
+  - every .lx8 file (and a temporary twin left beside it) is a complete
+    envelope: payload, MD5 of the payload, and the tag where the file has one;
+  - the core data file's draw state adds up: no winner repeats, and pool,
+    winners and abandoned make up the participants (a withdrawn winner is back
+    in the pool, so it is counted there);
+  - every photo in a photo folder is a whole picture, never the front of one.
+
+    lx_check.py PROGRAM_FOLDER      prints the problems, exits 1 when there are any
+"""
+
+import hashlib
+import json
+import os
+import struct
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import verify_draw_record as vdr  # noqa: E402  (its core reader and entry layout)
+
+DATA = "Lotix_8x_data"
+CORE = os.path.join(DATA, "核心", "核心数据.lx8")
+TAG = b"mhr\0"
+# Files without the tag; every other .lx8 carries it.
+UNTAGGED = {"打印.lx8", "防误按.lx8", "窗口投影.lx8", "抽奖种子.lx8", "记录指纹.lx8"}
+PHOTO_SUFFIXES = (".jpg", ".jpeg", ".png")
+
+
+def envelope_problem(path):
+    """None when the file is a complete envelope, else what is wrong."""
+    with open(path, "rb") as f:
+        data = f.read()
+    name = os.path.basename(path)
+    if name.endswith("t"):
+        name = name[:-1]
+    if name in UNTAGGED:
+        if len(data) < 16 or hashlib.md5(data[:-16]).digest() != data[-16:]:
+            return "digest does not match (untagged envelope)"
+        return None
+    if len(data) < 20 or data[-4:] != TAG:
+        return "no tag at the end"
+    if hashlib.md5(data[:-20]).digest() != data[-20:-4]:
+        return "digest does not match"
+    return None
+
+
+def read_core_state(path):
+    """The parts of the core data file the invariants speak of."""
+    with open(path, "rb") as f:
+        data = f.read()
+    r = vdr.Reader(data[:-20])
+    r.take(284)
+    participants = r.entries(r.u32())
+    for _ in range(r.u32()):
+        r.take(96 + 4 + 4 + 96 + 128 + 4 + 4)
+        for _ in range(3):
+            r.entries(r.i32())
+        r.take(8)
+    current = r.i32()
+    r.take(4 + 500 * vdr.ENTRY + 2000 + 2000)
+    pool = r.entries(r.u32())
+    winners, abandoned, withdrawn = r.award_list(), r.award_list(), r.award_list()
+    return {"current": current, "participants": participants, "pool": pool,
+            "winners": winners, "abandoned": abandoned, "withdrawn": withdrawn}
+
+
+def flat(nodes):
+    return [text for _, texts in nodes for text in texts]
+
+
+def state_problems(state):
+    problems = []
+    won, gave_up = flat(state["winners"]), flat(state["abandoned"])
+    taken = won + gave_up
+    seen = set()
+    for text in taken:
+        if text in seen:
+            problems.append("winner repeats: %r" % text)
+        seen.add(text)
+    if state["current"] < 0:
+        return problems  # no event: pool and results are empty or left over
+    in_pool = set(state["pool"])
+    for text in taken:
+        if text in in_pool:
+            problems.append("a winner is still in the pool: %r" % text)
+    if len(state["pool"]) != len(in_pool):
+        problems.append("the pool holds someone twice")
+    everyone = sorted(state["participants"])
+    if sorted(state["pool"] + taken) != everyone:
+        problems.append("pool %d + winners %d + abandoned %d do not make up the %d participants"
+                        % (len(state["pool"]), len(won), len(gave_up), len(everyone)))
+    return problems
+
+
+def photo_problem(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    lower = path.lower()
+    if lower.endswith(".png"):
+        if not data.startswith(b"\x89PNG\r\n\x1a\n") or data[-12:-8] != b"\0\0\0\0" or data[-8:-4] != b"IEND":
+            return "not a whole PNG"
+    elif not data.startswith(b"\xff\xd8") or data.rstrip(b"\0")[-2:] != b"\xff\xd9":
+        return "not a whole JPEG"
+    return None
+
+
+def core_path(folder):
+    """The core data file a start would load: the file, else its twin."""
+    main = os.path.join(folder, CORE)
+    if os.path.isfile(main):
+        return main
+    twin = main + "t"
+    return twin if os.path.isfile(twin) else None
+
+
+def check(folder, allow_partial_first_twin=False):
+    """Problems (a list of strings) and the core state (or None)."""
+    problems = []
+    data = os.path.join(folder, DATA)
+    for root, _dirs, files in os.walk(data):
+        for name in files:
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, folder)
+            if name.endswith(".lx8"):
+                why = envelope_problem(path)
+                if why:
+                    problems.append("%s: %s" % (rel, why))
+            elif name.endswith(".lx8t") and not os.path.exists(path[:-1]):
+                # A twin alone is what a start loads. Cut short it can only be
+                # a file's very first save (the old state: no file), which a
+                # start reports and ignores; the core file's is checked by
+                # the caller against what it saved before.
+                why = envelope_problem(path)
+                if why and name == "核心数据.lx8t" and not allow_partial_first_twin:
+                    problems.append("%s (alone): %s" % (rel, why))
+            elif name.lower().endswith(PHOTO_SUFFIXES) and ("照片" in rel or "photo" in rel.lower()):
+                why = photo_problem(path)
+                if why:
+                    problems.append("%s: %s" % (rel, why))
+    state = None
+    core = core_path(folder)
+    if core and envelope_problem(core) is None:
+        try:
+            state = read_core_state(core)
+        except vdr.Failure as failure:
+            problems.append("%s: %s" % (CORE, failure))
+        else:
+            problems += state_problems(state)
+    return problems, state
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    problems, state = check(argv[1])
+    for p in problems:
+        print(p)
+    if state is not None:
+        print(json.dumps({"pool": len(state["pool"]), "winners": len(flat(state["winners"])),
+                          "abandoned": len(flat(state["abandoned"]))}, ensure_ascii=False))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,423 @@
+// The torture harness's hands: a test-only program built on the real stage
+// window and the real save paths, that plays a seeded script of operator
+// actions on a program folder and tells the harness, line by line on
+// stdout, what it began and what the program reported back. The harness
+// kills it, restarts it on the same folder and checks the files with its own
+// reader; this program never judges the files itself, except the bytes it
+// compares around a failed save.
+//
+//   torture_driver FOLDER SEED FIRST COUNT
+//
+// plays actions FIRST .. FIRST+COUNT-1 of the script SEED (each action is
+// chosen from the seed and its number, and from the state it meets).
+// LOTIX_TORTURE_KILL=<action>:<step> ends the process with SIGKILL at the
+// given save step of that action, as a power cut would.
+//
+// Lines written:
+//   begin N KIND              an action starts
+//   ok N KIND [DETAIL]        the program reported success (and the file is saved)
+//   fail N KIND               a save failed; "msg" lines before it say what was shown
+//   warn N KIND               saved, but a message was shown beside it
+//   retry N KIND ok|fail      the same action once more, the fault gone
+//   intact N yes|no [FILE]    after a failure: every settings and core file as before
+//   skip N KIND               nothing to do (no winner to take back, ...)
+//   msg FLAGS TEXT            every message the program showed (newlines as \n)
+//   won TEXT                  a winner of the stop just saved
+//   back TEXT / gaveup TEXT   the winner a saved withdrawal or abandonment took back
+//   ended RECORD              the event ended; RECORD is its draw record
+//
+//   torture_driver --stops FOLDER PARTICIPANTS STOPS
+//
+// is the long event instead: that many participants, one award drawn one
+// winner per stop, STOPS stops in a row; prints the resident memory and the
+// median stop time (key to saved) around the first, middle and last stop.
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "engine/engine.h"
+#include "engine/record_log.h"
+#include "engine/results_export.h"
+#include "engine/winners.h"
+#include "features/stage/fonts.h"
+#include "files/envelope.h"
+#include "model/anti_mis_press.h"
+#include "features/output/print_settings.h"
+#include "model/core_file.h"
+#include "model/projection_settings.h"
+#include "model/record_settings.h"
+#include "model/screen_settings.h"
+#include "model/sound_settings.h"
+#include "platform/error_codes.h"
+#include "platform/messages.h"
+#include "shell/stage_window_ui.h"
+#include "shell/startup_ui.h"
+
+namespace {
+
+void Say(const QString& line) {
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString OneLine(QString text) { return text.replace('\n', QStringLiteral("\\n")).replace('\r', QString()); }
+
+int gMessages = 0;
+int gErrors = 0;  // messages that are not questions
+
+int Present(const MessageRequest& request) {
+    ++gMessages;
+    const bool question = (request.flags & 0xF) == MB_YESNO || (request.flags & 0xF) == MB_OKCANCEL;
+    if (!question) ++gErrors;
+    Say(QStringLiteral("msg %1 %2").arg(request.flags).arg(OneLine(request.text)));
+    return question ? ((request.flags & 0xF) == MB_YESNO ? IDYES : IDOK) : IDOK;
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &release);
+}
+
+// Every settings and core file's bytes, to show a failed save left them alone.
+QMap<QString, QByteArray> DataFiles() {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(App().paths.data, {QStringLiteral("*.lx8")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly)) files.insert(f.fileName(), f.readAll());
+    }
+    return files;
+}
+
+// A first program folder: a list and awards, saved as the list dialogs save them.
+void Prepare() {
+    Application& app = App();
+    if (!app.participants.empty()) return;
+    EntryList people;
+    for (int i = 1; i <= 60; ++i) people.push_back(MakeEntry(QStringLiteral("员工%1").arg(i, 3, 10, QChar('0'))));
+    std::vector<Award> awards;
+    const char16_t* names[] = {u"三等奖", u"二等奖", u"一等奖", u"特等奖"};
+    const int quotas[] = {12, 6, 3, 1}, perDraw[] = {4, 2, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        Award a;
+        SetFixedText(a.name, QString::fromUtf16(names[i]));
+        a.quota = quotas[i];
+        a.perDraw = perDraw[i];
+        awards.push_back(a);
+    }
+    if (SaveCoreData(nullptr, app.listSettings, people, awards, app.draw, kSaveParticipants)) {
+        app.participants = people;
+        app.awards = awards;
+    }
+}
+
+int Drawn() { return CountEntries(App().draw.winners) + CountEntries(App().draw.abandoned); }
+
+QStringList Texts(const AwardList& list) {
+    QStringList texts;
+    for (const AwardNode& node : list)
+        for (const ParticipantEntry& e : node.entries) texts << EntryText(e);
+    return texts;
+}
+
+class Driver {
+public:
+    Driver(StageWindow& stage, quint64 seed) : stage_(stage), seed_(seed) {}
+
+    void Play(int n) {
+        std::mt19937_64 rng(seed_ * 1000003u + quint64(n));
+        const int roll = int(rng() % 100);
+        QString kind;
+        if (roll < 50) kind = "stop";
+        else if (roll < 57) kind = "withdraw";
+        else if (roll < 64) kind = "abandon";
+        else if (roll < 68) kind = "screen";
+        else if (roll < 72) kind = "sound";
+        else if (roll < 76) kind = "antimispress";
+        else if (roll < 80) kind = "print";
+        else if (roll < 84) kind = "projection";
+        else if (roll < 87) kind = "fingerprint";
+        else if (roll < 95) kind = "export";
+        else kind = "end";
+        if (kind == "stop" && NextOpenAward(App().awards, App().draw.winners) < 0 && App().eventStarted) kind = "end";
+        if (kind == "end" && !App().eventStarted) kind = "stop";
+
+        Say(QStringLiteral("begin %1 %2").arg(n).arg(kind));
+        const QMap<QString, QByteArray> before = DataFiles();
+        const int errorsBefore = gErrors;
+        const Outcome first = Run(kind, rng(), n);
+        if (first == Outcome::Skip) {
+            Say(QStringLiteral("skip %1 %2").arg(n).arg(kind));
+            return;
+        }
+        if (first == Outcome::Ok) {
+            // Saved, with a warning beside it (the draw record could not be written).
+            if (gErrors != errorsBefore) Say(QStringLiteral("warn %1 %2").arg(n).arg(kind));
+            return;
+        }
+        Say(QStringLiteral("fail %1 %2").arg(n).arg(kind));
+        QString changed;
+        const QMap<QString, QByteArray> after = DataFiles();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (after.value(it.key()) != it.value()) changed = it.key();
+        // A new file is a change too, except the seed an event's start leaves.
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (!before.contains(it.key()) && !it.key().endsWith(QStringLiteral("抽奖种子.lx8"))) changed = it.key();
+        Say(QStringLiteral("intact %1 %2 %3").arg(n).arg(changed.isEmpty() ? "yes" : "no", changed));
+        const int errorsRetry = gErrors;
+        const Outcome again = Run(kind, rng(), n);
+        Say(QStringLiteral("retry %1 %2 %3")
+                .arg(n)
+                .arg(kind, again == Outcome::Ok && gErrors == errorsRetry ? "ok" : "fail"));
+    }
+
+private:
+    enum class Outcome { Ok, Fail, Skip };
+
+    Outcome Run(const QString& kind, quint64 pick, int n) {
+        if (kind == "stop") return Stop();
+        if (kind == "withdraw" || kind == "abandon") return TakeBack(kind == "withdraw", pick, n);
+        if (kind == "screen") {
+            // A visible setting of the main screen changes, whole record at once.
+            App().mainScreen.rollingSpeed = int32_t(5 + pick % 96);
+            return Result(SaveScreenSettings(0, nullptr), n, kind);
+        }
+        if (kind == "sound") {
+            SoundSettings s = App().sound;
+            s.volume = int32_t(pick % 101);
+            s.rollSoundEnabled = int32_t(pick % 2);
+            const bool saved = SaveSoundSettings(nullptr, s);
+            if (saved) App().sound = s;
+            return Result(saved, n, kind);
+        }
+        if (kind == "antimispress") {
+            AntiMisPress s = App().antiMisPress;
+            s.minRollSeconds = int32_t(3 + pick % 13);
+            s.minRollOn = 0;  // the script presses at once
+            const bool saved = SaveAntiMisPress(nullptr, s);
+            if (saved) App().antiMisPress = s;
+            return Result(saved, n, kind);
+        }
+        if (kind == "print") {
+            // The print dialog keeps its choices without a word: a failed
+            // save shows nothing, by design.
+            PrintSettings s;
+            LoadPrintSettings(App().paths.printFile, &s);
+            s.textSize = int32_t(6 + pick % 7);
+            s.withPrize = int32_t(pick % 2);
+            return Result(SavePrintSettings(App().paths.printFile, s) == 0, n, kind);
+        }
+        if (kind == "projection") {
+            App().projection.width = int32_t(640 + pick % 600);
+            App().projection.height = int32_t(400 + pick % 400);
+            return Result(SaveProjectionSettings(nullptr), n, kind);
+        }
+        if (kind == "fingerprint") {
+            const bool on = !ShowRecordFingerprint();
+            // The rolling-area dialog shows the path and this code's text.
+            int code = 0;
+            const bool saved = SetShowRecordFingerprint(on, &code);
+            if (!saved)
+                Say(QStringLiteral("msg 16 %1 ( %2 )").arg(RecordFingerprintSettingPath(), SystemErrorText(code)));
+            return Result(saved && ShowRecordFingerprint() == on, n, kind);
+        }
+        if (kind == "export") {
+            if (!App().eventStarted) return Outcome::Skip;
+            ResultsExport job;
+            job.state = &App().draw;
+            job.awards = &App().awards;
+            job.layout = LayoutOf(App().listSettings);
+            job.asXlsx = pick % 2;
+            job.place = App().paths.programFolder + "/导出";
+            job.folderName = QStringLiteral("结果%1_%2").arg(n).arg(pick % 1000);
+            QDir().mkpath(job.Folder());  // the export dialog makes it before writing
+            QString error;
+            const bool saved = ExportResultFiles(job, ExportChoices{}, error);
+            if (!saved) Say(QStringLiteral("msg 16 %1").arg(OneLine(error)));
+            return Result(saved, n, kind);
+        }
+        // end: the two questions are answered yes by the presenter.
+        const QString record = RecordPath();
+        SendKey(&stage_, Qt::Key_R, Qt::ControlModifier);
+        if (App().eventStarted) return Outcome::Fail;
+        Say(QStringLiteral("ok %1 end").arg(n));
+        Say(QStringLiteral("ended %1").arg(record));
+        return Outcome::Ok;
+    }
+
+    Outcome Result(bool saved, int n, const QString& kind) {
+        if (saved) Say(QStringLiteral("ok %1 %2").arg(n).arg(kind));
+        return saved ? Outcome::Ok : Outcome::Fail;
+    }
+
+    Outcome Stop() {
+        Application& app = App();
+        const QStringList before = Texts(app.draw.winners);
+        const int drawn = Drawn();
+        for (int press = 0; press < 4 && !app.rolling; ++press) {
+            SendKey(&stage_, Qt::Key_Space);
+            if (!app.rolling && app.rollLocked) SendKey(&stage_, Qt::Key_G, Qt::ControlModifier);
+        }
+        if (!app.rolling) return Outcome::Fail;
+        SendKey(&stage_, Qt::Key_Space);
+        if (app.rolling || Drawn() == drawn) return Outcome::Fail;
+        Say(QStringLiteral("ok %1 stop").arg(number_));
+        QStringList after = Texts(app.draw.winners);
+        for (const QString& t : before) after.removeOne(t);
+        for (const QString& t : after) Say("won " + t);
+        return Outcome::Ok;
+    }
+
+    Outcome TakeBack(bool withdraw, quint64 pick, int n) {
+        Application& app = App();
+        if (app.rolling) return Outcome::Skip;
+        std::vector<std::pair<QString, QString>> winners;  // award, text
+        for (const AwardNode& node : app.draw.winners)
+            for (const ParticipantEntry& e : node.entries) winners.emplace_back(FixedText(node.awardName), EntryText(e));
+        if (winners.empty()) return Outcome::Skip;
+        const auto& [award, text] = winners[pick % winners.size()];
+        DrawState working = app.draw;
+        const TakeBackResult done = withdraw ? Withdraw(working, app.participants, app.awards, award, text)
+                                             : Abandon(working, app.participants, app.awards, award, text);
+        if (done != TakeBackResult::Done) return Outcome::Skip;
+        WinnerEdits edits;
+        (withdraw ? edits.withdrewAny : edits.abandonedAny) = true;
+        if (SaveWinnerChanges(nullptr, working, edits) != WinnerSaveResult::Saved) return Outcome::Fail;
+        Say(QStringLiteral("ok %1 %2").arg(n).arg(withdraw ? "withdraw" : "abandon"));
+        Say((withdraw ? "back " : "gaveup ") + text);
+        return Outcome::Ok;
+    }
+
+public:
+    int number_ = 0;
+
+private:
+    StageWindow& stage_;
+    quint64 seed_;
+};
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Many stops in a row on a large list: memory and stop time must stay flat.
+int LongEvent(StageWindow& stage, int participants, int stops) {
+    Application& app = App();
+    EntryList people;
+    people.reserve(std::size_t(participants));
+    for (int i = 1; i <= participants; ++i) people.push_back(MakeEntry(QStringLiteral("参会者%1").arg(i, 6, 10, QChar('0'))));
+    Award award;
+    SetFixedText(award.name, QStringLiteral("幸运奖"));
+    award.quota = participants;
+    award.perDraw = 1;
+    if (!SaveCoreData(nullptr, app.listSettings, people, {award}, app.draw, kSaveParticipants)) return 4;
+    app.participants = std::move(people);
+    app.awards = {award};
+    std::vector<double> ms;
+    std::vector<long> rss;
+    for (int i = 0; i < stops; ++i) {
+        SendKey(&stage, Qt::Key_Space);
+        if (!app.rolling) SendKey(&stage, Qt::Key_Space);
+        const auto from = std::chrono::steady_clock::now();
+        SendKey(&stage, Qt::Key_Space);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+        rss.push_back(ResidentKiB());
+        QCoreApplication::processEvents();
+        if (app.rolling || CountEntries(app.draw.winners) != i + 1) {
+            Say(QStringLiteral("stop %1 did not save").arg(i + 1));
+            return 5;
+        }
+    }
+    const int window = std::min(20, stops / 3);
+    for (const auto& [name, at] : {std::pair{"start", window}, std::pair{"middle", stops / 2},
+                                   std::pair{"end", stops}}) {
+        std::vector<double> part(ms.begin() + (at - window), ms.begin() + at);
+        std::sort(part.begin(), part.end());
+        Say(QStringLiteral("%1 stops %2..%3: median stop %4 ms, resident %5 MiB")
+                .arg(name).arg(at - window + 1).arg(at).arg(part[part.size() / 2], 0, 'f', 1)
+                .arg(double(rss[std::size_t(at - 1)]) / 1024.0, 0, 'f', 1));
+    }
+    return 0;
+}
+
+// Counts the save steps of one action and ends the process at the chosen one.
+void ArmKill(int action, int step, const int& current) {
+    SetSaveStepHook([action, step, &current, reached = 0](SaveStep) mutable {
+        if (current == action && reached++ == step) {
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
+        return SaveStepOutcome{};
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool longEvent = argc == 5 && QByteArray(argv[1]) == "--stops";
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: torture_driver FOLDER SEED FIRST COUNT\n"
+                             "       torture_driver --stops FOLDER PARTICIPANTS STOPS\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication qapp(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[longEvent ? 2 : 1]);
+    const quint64 seed = QByteArray(argv[2]).toULongLong();
+    const int first = atoi(argv[3]), count = atoi(argv[4]);
+
+    Application app(folder);
+    SetApp(&app);
+    SetMessagePresenter(Present);
+    // The program's own start: loaders, resuming an interrupted event, the stage.
+    if (!StartUp()) return 3;
+    app.antiMisPress.minRollOn = 0;
+    if (longEvent) {
+        const int code = LongEvent(*MainStage(), atoi(argv[3]), atoi(argv[4]));
+        ShutDown();
+        MainStage()->CloseNow();
+        return code;
+    }
+    Prepare();
+
+    int current = -1;
+    if (const QByteArray kill = qgetenv("LOTIX_TORTURE_KILL"); !kill.isEmpty()) {
+        const QList<QByteArray> parts = kill.split(':');
+        ArmKill(parts.value(0).toInt(), parts.value(1).toInt(), current);
+    }
+    {
+        StageWindow* stage = MainStage();
+        Driver driver(*stage, seed);
+        Say(QStringLiteral("start %1").arg(first));
+        for (int n = first; n < first + count; ++n) {
+            current = n;
+            driver.number_ = n;
+            driver.Play(n);
+            QCoreApplication::processEvents();
+        }
+        Say("done");
+        SetSaveStepHook({});
+        ShutDown();
+        stage->CloseNow();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
