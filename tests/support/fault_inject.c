@@ -34,11 +34,11 @@ enum { OP_OPEN, OP_WRITE, OP_FSYNC, OP_RENAME };
 static void Setup(void) {
     if (g_ready) return;
     g_ready = 1;
-    const char* spec = getenv("LOTIX_FAULT");
-    if (!spec) return;
+    const char* rule = getenv("LOTIX_FAULT");
+    if (!rule) return;
     char op[16] = {0}, err[16] = {0};
     int nth = 0;
-    if (sscanf(spec, "%15[^:]:%d:%15[^:]:%511[^\n]", op, &nth, err, g_fragment) != 4) return;
+    if (sscanf(rule, "%15[^:]:%d:%15[^:]:%511[^\n]", op, &nth, err, g_fragment) != 4) return;
     g_nth = nth;
     g_err = !strcmp(err, "ENOSPC") ? ENOSPC : !strcmp(err, "EACCES") ? EACCES : EIO;
     g_op = !strcmp(op, "open") ? OP_OPEN : !strcmp(op, "write") ? OP_WRITE

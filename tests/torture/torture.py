@@ -231,10 +231,10 @@ def fault_round(args, tally, folder, rng, action):
     nth = rng.randint(1, 3)
     # Mostly the data files (core, settings, seed), then the record and the exports.
     target = rng.choice([".lx8", ".lx8", ".lx8", ".lx8", "抽奖记录", "/导出/"])
-    spec = "%s:%d:%s:%s" % (op, nth, err, target)
+    rule = "%s:%d:%s:%s" % (op, nth, err, target)
     before_problems, before_state = lx_check.check(folder)
     run = drive(args, folder, action, 1, env_extra={
-        "LOTIX_FAULT": spec, "LD_PRELOAD": args.fault_lib})
+        "LOTIX_FAULT": rule, "LD_PRELOAD": args.fault_lib})
     fired = any(l.startswith("FAULT FIRED") for l in run.lines)
     kind = next((l.split()[2] for l in run.lines if l.startswith("begin ")), "?")
     # What the action said right after the fault hit it: a save that failed
@@ -257,11 +257,11 @@ def fault_round(args, tally, folder, rng, action):
             break
     if outcome == "ok" and not (op == "open" and err == "EACCES"):
         tally.problem("unreported failures", "%s in %s: the action said ok, nothing was shown: %s"
-                      % (spec, kind, " / ".join(run.lines)[-400:]))
+                      % (rule, kind, " / ".join(run.lines)[-400:]))
     if run.hung:
-        tally.problem("hangs", "fault %s at action %d" % (spec, action))
+        tally.problem("hangs", "fault %s at action %d" % (rule, action))
     if run.code != 0:
-        tally.problem("crashes", "fault %s: exit %s %s" % (spec, run.code, run.stderr[-300:]))
+        tally.problem("crashes", "fault %s: exit %s %s" % (rule, run.code, run.stderr[-300:]))
     if fired:
         tally.counts["faults injected"] += 1
         tally.counts["faults: " + op] += 1
@@ -278,14 +278,14 @@ def fault_round(args, tally, folder, rng, action):
             pass
         elif cause not in text and not (err == "ENOSPC" and "磁盘" in text) and not (
                 err == "EACCES" and ("权限" in text or "拒绝" in text)):
-            tally.problem("wrong messages", "%s in %s: cause missing in %r" % (spec, kind, text[:300]))
+            tally.problem("wrong messages", "%s in %s: cause missing in %r" % (rule, kind, text[:300]))
         if not silent and not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果")):
-            tally.problem("wrong messages", "%s in %s: no file named in %r" % (spec, kind, text[:300]))
+            tally.problem("wrong messages", "%s in %s: no file named in %r" % (rule, kind, text[:300]))
     if failed:
         if not any(l.startswith("intact ") and l.split()[2] == "yes" for l in run.lines):
-            tally.problem("damaged files", "%s in %s: an old file changed" % (spec, kind))
+            tally.problem("damaged files", "%s in %s: an old file changed" % (rule, kind))
         if not any(l.startswith("retry ") and l.endswith(" ok") for l in run.lines):
-            tally.problem("retry failed", "%s in %s: the action failed again without the fault" % (spec, kind))
+            tally.problem("retry failed", "%s in %s: the action failed again without the fault" % (rule, kind))
     elif fired and messages:
         # A fault outside the action (the shutdown's window settings, ...): shown, not hidden.
         tally.counts["faults reported outside actions"] += 1
@@ -295,22 +295,22 @@ def fault_round(args, tally, folder, rng, action):
     note_excused(run.lines)
     why = newest_record_problem(folder)
     if why:
-        tally.problem("record", "after fault %s: %s [%s]" % (spec, why, " / ".join(run.lines)[-900:]))
+        tally.problem("record", "after fault %s: %s [%s]" % (rule, why, " / ".join(run.lines)[-900:]))
     for p in problems:
-        tally.problem(classify(p), "after fault %s: %s" % (spec, p))
+        tally.problem(classify(p), "after fault %s: %s" % (rule, p))
     # Nothing reports success that did not happen: every ok'd stop is on disk.
     won = [l[4:] for l in run.lines if l.startswith("won ")]
     disk = on_disk(state)
     for w in won:
         if w not in disk and state is not None and state["current"] >= 0:
-            tally.problem("lost stops", "%s reported won under fault %s, not on disk" % (w, spec))
+            tally.problem("lost stops", "%s reported won under fault %s, not on disk" % (w, rule))
     for l in run.lines:
         if l.startswith("ended ") and os.path.basename(l[6:]) not in EXCUSED:
             path = l[6:]
             done = subprocess.run([sys.executable, VERIFY, path], capture_output=True, text=True)
             tally.counts["records verified"] += 1
             if done.returncode != 0:
-                tally.problem("record", "after fault %s: %s [%s]" % (spec, done.stdout.strip()[-300:],
+                tally.problem("record", "after fault %s: %s [%s]" % (rule, done.stdout.strip()[-300:],
                                                                      " / ".join(run.lines)[-600:]))
     return fired
 
