@@ -57,13 +57,14 @@ bool TwinIsWhole(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
     auto digestAt = [&bytes](qsizetype end) {
-        return end >= 16 && QCryptographicHash::hash(QByteArrayView(bytes).first(end - 16),
-                                                     QCryptographicHash::Md5) == bytes.mid(end - 16, 16);
+        return end >= 16 &&
+               QCryptographicHash::hash(QByteArrayView(bytes).first(end - 16),
+                                        QCryptographicHash::Md5) == bytes.mid(end - 16, 16);
     };
-    const bool tagged = bytes.size() >= 4 && std::memcmp(bytes.constData() + bytes.size() - 4, kEnvelopeTag, 3) == 0;
+    const bool tagged = bytes.size() >= 4 &&
+                        std::memcmp(bytes.constData() + bytes.size() - 4, kEnvelopeTag, 3) == 0;
     return digestAt(bytes.size()) || (tagged && digestAt(bytes.size() - 4));
 }
-
 
 }  // namespace
 
@@ -99,7 +100,8 @@ int PrepareSave(const QString& path, const QString& folder) {
         code = WithFolderRepair(folder, &repaired, [&] { return RemoveTree(temp); });
         tempNode = PathKind::None;
     }
-    if (code == 0) code = WithFolderRepair(folder, &repaired, [&] { return ProbePath(path, &fileNode); });
+    if (code == 0)
+        code = WithFolderRepair(folder, &repaired, [&] { return ProbePath(path, &fileNode); });
     if (code == 0 && fileNode == PathKind::Folder) {
         code = WithFolderRepair(folder, &repaired, [&] { return RemoveTree(path); });
         fileNode = PathKind::None;
