@@ -10,8 +10,11 @@ Kills: the driver plays seeded operator actions on one program folder; most
 runs end at a chosen save step (SIGKILL from inside the save-step hook), with
 --random-kills some end by SIGKILL from here after a random delay. After each
 kill: every data file whole, every acknowledged winner still on disk, no
-winner twice, pool + winners + abandoned = participants; when an event ends
-its draw record verifies (tools/verify_draw_record.py).
+winner twice, pool + winners + abandoned = participants, every photo whole,
+a settings save in flight either all there or all absent; when an event
+ends its draw record verifies (tools/verify_draw_record.py). Some kills are
+power cuts inside a write of the program's files (the fault library writes
+half the bytes, then SIGKILL), armed for one chosen action.
 
 Faults: the driver runs one action with the fault library preloaded, so the
 N-th open, write, fsync or rename on the program's files fails with ENOSPC,
@@ -91,6 +94,8 @@ def classify(problem):
     """The count a problem of lx_check.check goes to."""
     if "repeats" in problem:
         return "repeated winners"
+    if any(w in problem for w in ("JPEG", "PNG", "photo")):
+        return "damaged photos"
     if any(w in problem for w in ("digest", "tag", "whole", "cut short")):
         return "damaged files"
     return "broken sums"
@@ -99,6 +104,13 @@ def classify(problem):
 # Records the program said it could not write to: they are incomplete, and
 # the operator was told so ("抽奖记录写不进去"), so they are not held to verify.
 EXCUSED = set()
+# What the operator is told when an event's record stops being written (a
+# failed write, or a restart that cannot go on with it).
+RECORD_LOST = ("抽奖记录写不进去", "找不到这次抽奖活动的种子文件", "抽奖记录文件不见了或是空的")
+
+
+def record_loss_told(lines):
+    return any(l.startswith("msg ") and any(t in l for t in RECORD_LOST) for l in lines)
 
 
 def note_excused(lines):
@@ -140,12 +152,29 @@ class KillCampaign:
         self.next_action = 0
         self.acked = set()  # winners the program said it saved, not taken back since
         self.records = set()
+        self.record_loss_told = False  # since the event began
+        # Settings: {path: {offset: value}} as on disk at the last check, and
+        # what saves in the life so far announced and had acknowledged.
+        self.settings_seen = {}
+        self.settings_acked = {}
+        self.announced = None  # (action, path, {offset: value}) of the save in flight
 
     def follow(self, run):
         """Reads a life's lines; returns the action in flight when it ended (or None)."""
         in_flight = None
+        self.settings_acked = {}
+        self.announced = None
         for line in run.lines:
             word, _, rest = line.partition(" ")
+            if word == "msg" and any(t in rest for t in RECORD_LOST):
+                self.record_loss_told = True
+            if word == "saves":
+                n, path, *fields = rest.split(" ")
+                values = {int(f.split("=")[0]): int(f.split("=")[1]) for f in fields}
+                self.announced = (int(n), os.path.join(self.folder, path), values)
+            elif word == "ok" and self.announced and self.announced[0] == int(rest.split(" ", 1)[0]):
+                self.settings_acked.setdefault(self.announced[1], {}).update(self.announced[2])
+                self.announced = None
             if word == "begin":
                 n, kind = rest.split(" ", 1)
                 in_flight = (int(n), kind)
@@ -164,7 +193,14 @@ class KillCampaign:
                 self.acked.discard(rest)
             elif word == "ended":
                 self.acked = set()
-                self.check_record(rest)
+                if rest == "-":
+                    # The record had stopped being written: the operator must have been told.
+                    if not self.record_loss_told:
+                        self.tally.problem("record", "an event ended without its record, nobody told")
+                    self.tally.counts["events ended without a record (told)"] += 1
+                else:
+                    self.check_record(rest)
+                self.record_loss_told = False
             elif word == "fail":
                 n = int(rest.split(" ", 1)[0])
                 self.next_action = n + 1
@@ -192,6 +228,24 @@ class KillCampaign:
         if len(missing) > allowed:
             self.tally.problem("lost stops", "%d acknowledged winners missing: %s"
                                % (len(missing), sorted(missing)[:5]))
+        # A settings save cut off: all its values there, or all the old ones.
+        if self.announced and in_flight and in_flight[0] == self.announced[0]:
+            _n, path, new = self.announced
+            old = dict(self.settings_seen.get(path, {}))
+            old.update(self.settings_acked.get(path, {}))
+            known = old if (os.path.exists(path) or old) and all(o in old for o in new) else None
+            why = lx_check.settings_problem(path, new, known)
+            if why:
+                self.tally.problem("settings half saved", why)
+            self.tally.counts["kills during a settings save"] += 1
+        for path in set(self.settings_seen) | set(self.settings_acked):
+            offsets = set(self.settings_seen.get(path, {})) | set(self.settings_acked.get(path, {}))
+            if self.announced:
+                offsets |= set(self.announced[2]) if self.announced[1] == path else set()
+            self.settings_seen[path] = lx_check.payload_values(lx_check.settings_payload(path), offsets) or {}
+        if self.announced and self.announced[1] not in self.settings_seen:
+            self.settings_seen[self.announced[1]] = lx_check.payload_values(
+                lx_check.settings_payload(self.announced[1]), self.announced[2]) or {}
         # The newest draw record: its chain holds after the kill, ended or not.
         why = newest_record_problem(self.folder)
         if why:
@@ -205,6 +259,18 @@ class KillCampaign:
         first = self.next_action
         if random_kill:
             run = drive(self.args, self.folder, first, count, kill_after=self.rng.uniform(0.3, 4.0))
+        elif self.rng.random() < 0.3:
+            # A power cut inside a write (or before a rename) of one action:
+            # the photo folder, or the data files.
+            target = first + self.rng.randrange(count)
+            op = self.rng.choice(("write", "write", "write", "rename"))
+            fragment = self.rng.choice(("照片", "照片", ".lx8"))
+            rule = "%s:%d:KILL:%s" % (op, self.rng.randint(1, 3), fragment)
+            run = drive(self.args, self.folder, first, count, env_extra={
+                "LD_PRELOAD": self.args.fault_lib, "LOTIX_FAULT": rule,
+                "LOTIX_FAULT_ARMED": "0", "LOTIX_FAULT_ACTION": str(target)})
+            if run.killed():
+                self.tally.counts["kills inside a write"] += 1
         else:
             target = first + self.rng.randrange(count)
             step = self.rng.choice([self.rng.randrange(6), self.rng.randrange(40)])
@@ -226,11 +292,14 @@ class KillCampaign:
         return run.killed()
 
 
+FAULT_RECORD_LOSS_TOLD = False
+
+
 def fault_round(args, tally, folder, rng, action):
     op, err = rng.choice(OPS), rng.choice(ERRORS)
     nth = rng.randint(1, 3)
-    # Mostly the data files (core, settings, seed), then the record and the exports.
-    target = rng.choice([".lx8", ".lx8", ".lx8", ".lx8", "抽奖记录", "/导出/"])
+    # Mostly the data files (core, settings, seed), then the photos, the record and the exports.
+    target = rng.choice([".lx8", ".lx8", ".lx8", ".lx8", "照片", "抽奖记录", "/导出/"])
     rule = "%s:%d:%s:%s" % (op, nth, err, target)
     before_problems, before_state = lx_check.check(folder)
     run = drive(args, folder, action, 1, env_extra={
@@ -279,7 +348,7 @@ def fault_round(args, tally, folder, rng, action):
         elif cause not in text and not (err == "ENOSPC" and "磁盘" in text) and not (
                 err == "EACCES" and ("权限" in text or "拒绝" in text)):
             tally.problem("wrong messages", "%s in %s: cause missing in %r" % (rule, kind, text[:300]))
-        if not silent and not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果")):
+        if not silent and not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果", "照片")):
             tally.problem("wrong messages", "%s in %s: no file named in %r" % (rule, kind, text[:300]))
     if failed:
         if not any(l.startswith("intact ") and l.split()[2] == "yes" for l in run.lines):
@@ -304,8 +373,16 @@ def fault_round(args, tally, folder, rng, action):
     for w in won:
         if w not in disk and state is not None and state["current"] >= 0:
             tally.problem("lost stops", "%s reported won under fault %s, not on disk" % (w, rule))
+    global FAULT_RECORD_LOSS_TOLD
+    FAULT_RECORD_LOSS_TOLD = FAULT_RECORD_LOSS_TOLD or record_loss_told(run.lines)
     for l in run.lines:
-        if l.startswith("ended ") and os.path.basename(l[6:]) not in EXCUSED:
+        if l == "ended -":
+            if not FAULT_RECORD_LOSS_TOLD:
+                tally.problem("record", "after fault %s: an event ended without its record, nobody told" % rule)
+            tally.counts["events ended without a record (told)"] += 1
+        if l.startswith("ended "):
+            FAULT_RECORD_LOSS_TOLD = False
+        if l.startswith("ended ") and l != "ended -" and os.path.basename(l[6:]) not in EXCUSED:
             path = l[6:]
             done = subprocess.run([sys.executable, VERIFY, path], capture_output=True, text=True)
             tally.counts["records verified"] += 1
@@ -356,7 +433,8 @@ def main(argv):
         if not args.keep:
             shutil.rmtree(root, ignore_errors=True)
 
-    problems = ("damaged files", "lost stops", "repeated winners", "broken sums", "wrong messages",
+    problems = ("damaged files", "damaged photos", "settings half saved", "lost stops", "repeated winners",
+                "broken sums", "wrong messages",
                 "unreported failures",
                 "retry failed", "hangs", "crashes", "record")
     for key in sorted(tally.counts):
