@@ -64,8 +64,12 @@ def read_core_state(path):
     r = vdr.Reader(data[:-20])
     r.take(284)
     participants = r.entries(r.u32())
+    bad_awards = []
     for _ in range(r.u32()):
-        r.take(96 + 4 + 4 + 96 + 128 + 4 + 4)
+        raw = r.take(96 + 4 + 4 + 96 + 128 + 4 + 4)
+        quota, per_draw = struct.unpack_from("<ii", raw, 96)
+        if not (1 <= quota and 1 <= per_draw <= quota):
+            bad_awards.append("an award with %d places and %d per press" % (quota, per_draw))
         for _ in range(3):
             r.entries(r.i32())
         r.take(8)
@@ -73,7 +77,7 @@ def read_core_state(path):
     r.take(4 + 500 * vdr.ENTRY + 2000 + 2000)
     pool = r.entries(r.u32())
     winners, abandoned, withdrawn = r.award_list(), r.award_list(), r.award_list()
-    return {"current": current, "participants": participants, "pool": pool,
+    return {"current": current, "participants": participants, "pool": pool, "bad_awards": bad_awards,
             "winners": winners, "abandoned": abandoned, "withdrawn": withdrawn}
 
 
@@ -82,7 +86,7 @@ def flat(nodes):
 
 
 def state_problems(state):
-    problems = []
+    problems = ["core data file not whole: %s" % a for a in state.get("bad_awards", [])]
     won, gave_up = flat(state["winners"]), flat(state["abandoned"])
     taken = won + gave_up
     seen = set()

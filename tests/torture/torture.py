@@ -143,6 +143,17 @@ def on_disk(state):
     return set(lx_check.flat(state["winners"])) | set(lx_check.flat(state["abandoned"]))
 
 
+def settings_payloads(folder):
+    """Every settings file's payload, by path."""
+    found = {}
+    for root, _dirs, files in os.walk(os.path.join(folder, lx_check.DATA)):
+        for name in files:
+            if name.endswith(".lx8") and name not in ("核心数据.lx8", "抽奖种子.lx8"):
+                path = os.path.join(root, name)
+                found[path] = lx_check.settings_payload(path)
+    return found
+
+
 class KillCampaign:
     """One program folder, the script played on across kills and restarts."""
 
@@ -153,9 +164,9 @@ class KillCampaign:
         self.acked = set()  # winners the program said it saved, not taken back since
         self.records = set()
         self.record_loss_told = False  # since the event began
-        # Settings: {path: {offset: value}} as on disk at the last check, and
-        # what saves in the life so far announced and had acknowledged.
-        self.settings_seen = {}
+        # Settings: every settings file's payload at the last check, and the
+        # values saves in the life so far announced and had acknowledged.
+        self.payloads = {}
         self.settings_acked = {}
         self.announced = None  # (action, path, {offset: value}) of the save in flight
 
@@ -228,24 +239,19 @@ class KillCampaign:
         if len(missing) > allowed:
             self.tally.problem("lost stops", "%d acknowledged winners missing: %s"
                                % (len(missing), sorted(missing)[:5]))
-        # A settings save cut off: all its values there, or all the old ones.
+        # A settings save cut off: all its values there, or all the old ones
+        # (as on disk at the last check, or as a save since then had them).
         if self.announced and in_flight and in_flight[0] == self.announced[0]:
             _n, path, new = self.announced
-            old = dict(self.settings_seen.get(path, {}))
-            old.update(self.settings_acked.get(path, {}))
-            known = old if (os.path.exists(path) or old) and all(o in old for o in new) else None
-            why = lx_check.settings_problem(path, new, known)
+            old = lx_check.payload_values(self.payloads.get(path), new)
+            if old is not None or path in self.settings_acked:
+                old = dict(old or {})
+                old.update({o: v for o, v in self.settings_acked.get(path, {}).items() if o in new})
+            why = lx_check.settings_problem(path, new, old)
             if why:
                 self.tally.problem("settings half saved", why)
             self.tally.counts["kills during a settings save"] += 1
-        for path in set(self.settings_seen) | set(self.settings_acked):
-            offsets = set(self.settings_seen.get(path, {})) | set(self.settings_acked.get(path, {}))
-            if self.announced:
-                offsets |= set(self.announced[2]) if self.announced[1] == path else set()
-            self.settings_seen[path] = lx_check.payload_values(lx_check.settings_payload(path), offsets) or {}
-        if self.announced and self.announced[1] not in self.settings_seen:
-            self.settings_seen[self.announced[1]] = lx_check.payload_values(
-                lx_check.settings_payload(self.announced[1]), self.announced[2]) or {}
+        self.payloads = settings_payloads(self.folder)
         # The newest draw record: its chain holds after the kill, ended or not.
         why = newest_record_problem(self.folder)
         if why:

@@ -414,7 +414,15 @@ private:
         const int room = int(app.participants.size()) - quotas;
         const int wanted = award.quota + int(pick / 7 % 5) - 2;
         award.quota = std::max({drawn, 1, std::min(wanted, award.quota + std::max(0, room))});
-        award.perDraw = 1 + int(pick / 61 % 4);
+        // What a load accepts: no more per press than places, the batch on
+        // show within the current award's press, columns within the press.
+        award.perDraw = std::min(award.quota, 1 + int(pick / 61 % 4));
+        const int index = int(pick % awards.size());
+        if (index == app.draw.currentAward && award.perDraw < app.draw.batchCount) {
+            award.perDraw = app.draw.batchCount;
+            award.quota = std::max(award.quota, award.perDraw);
+        }
+        if (award.columns > award.perDraw) award.columns = 0;
         const bool event = app.eventStarted != 0;
         if (event) RecordAwardsChanged(awards);
         const bool saved = SaveCoreData(nullptr, app.listSettings, app.participants, awards, app.draw, kSaveAwards);
