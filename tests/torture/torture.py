@@ -380,8 +380,9 @@ def fault_round(args, tally, folder, rng, action):
         if w not in disk and state is not None and state["current"] >= 0:
             tally.problem("lost stops", "%s reported won under fault %s, not on disk" % (w, rule))
     global FAULT_RECORD_LOSS_TOLD
-    FAULT_RECORD_LOSS_TOLD = FAULT_RECORD_LOSS_TOLD or record_loss_told(run.lines)
     for l in run.lines:
+        if record_loss_told([l]):
+            FAULT_RECORD_LOSS_TOLD = True
         if l == "ended -":
             if not FAULT_RECORD_LOSS_TOLD:
                 tally.problem("record", "after fault %s: an event ended without its record, nobody told" % rule)
