@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/error_codes.h"
 
 namespace {
 
@@ -101,8 +104,15 @@ int XlsxBook::Close() {
         if (widths_[c] > 0)
             worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c),
                                  std::min(widths_[c] + 2, kWidestColumn), nullptr);
+    errno = 0;
     const lxw_error error = workbook_close(std::exchange(book_, nullptr));
+    systemError_ = error != LXW_NO_ERROR && errno != 0 ? LastErrorCode() : 0;
     sheet_ = nullptr;
     if (error != LXW_NO_ERROR) QFile::remove(path_);
     return int(error);
+}
+
+QString XlsxBook::ErrorText(int code) const {
+    const QString library = XlsxErrorText(code);
+    return systemError_ != 0 ? SystemErrorText(systemError_) + QStringLiteral("\n") + library : library;
 }

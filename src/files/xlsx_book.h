@@ -37,6 +37,9 @@ class XlsxBook {
     // Writes the file; on failure deletes what was written and returns the
     // library's error code (0 = success).
     int Close();
+    // The library's text for a failed Close, with the system's cause of it
+    // where the system gave one (a full disk, a refused file).
+    QString ErrorText(int code) const;
 
   private:
     lxw_format* FormatOf(Format format) const;
@@ -48,5 +51,6 @@ class XlsxBook {
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* formats_[3] = {};
+    int systemError_ = 0;  // LastErrorCode() right after a failed close, or 0
     std::vector<int> widths_;  // per column, in character cells (a Chinese character is two)
 };
