@@ -114,5 +114,5 @@ int XlsxBook::Close() {
 
 QString XlsxBook::ErrorText(int code) const {
     const QString library = XlsxErrorText(code);
-    return systemError_ != 0 ? SystemErrorText(systemError_) + QStringLiteral("\n") + library : library;
+    return systemError_ != 0 ? library + QStringLiteral("\n") + SystemErrorText(systemError_) : library;
 }
