@@ -62,6 +62,8 @@
 #include "engine/record_log.h"
 #include "engine/results_export.h"
 #include "engine/winners.h"
+#include "features/lists/award_dialog_ui.h"
+#include "features/lists/award_rules.h"
 #include "features/lists/award_workbook.h"
 #include "features/lists/award_workbook_ui.h"
 #include "features/lists/participant_dialog_ui.h"
@@ -398,39 +400,43 @@ private:
         return Result(true, n, "photo");
     }
 
-    // The award dialog's Save after an award's quota and winners per press changed.
+    // The award dialog and its Save. During an event it offers adding an
+    // award (the draw goes on from it) and an award's columns and font size;
+    // between events any field, here the places and winners per press.
     Outcome EditAwards(quint64 pick, int n) {
         Application& app = App();
         if (app.rolling || app.awards.empty()) return Outcome::Skip;
         std::vector<Award> awards = app.awards;
-        Award& award = awards[std::size_t(pick % awards.size())];
-        int drawn = 0;
-        for (const AwardList* list : {&app.draw.winners, &app.draw.abandoned})
-            for (const AwardNode& node : *list)
-                if (FixedText(node.awardName) == FixedText(award.name)) drawn += int(node.entries.size());
         int quotas = 0;
         for (const Award& a : awards) quotas += a.quota;
-        // Never more places than people, never fewer than already drawn.
-        const int room = int(app.participants.size()) - quotas;
-        const int wanted = award.quota + int(pick / 7 % 5) - 2;
-        award.quota = std::max({drawn, 1, std::min(wanted, award.quota + std::max(0, room))});
-        // What a load accepts: no more per press than places, the batch on
-        // show within the current award's press, columns within the press.
-        award.perDraw = std::min(award.quota, 1 + int(pick / 61 % 4));
+        const int room = int(app.participants.size()) - quotas;  // never more places than people
         const int index = int(pick % awards.size());
-        if (index == app.draw.currentAward && award.perDraw < app.draw.batchCount) {
-            award.perDraw = app.draw.batchCount;
-            award.quota = std::max(award.quota, award.perDraw);
+        Award& award = awards[std::size_t(index)];
+        int firstAdded = -1;
+        if (app.eventStarted && pick / 3 % 2 == 0 && room > 0) {
+            const QString name = QStringLiteral("加奖%1").arg(n);
+            if (FindAward(awards, name) >= 0) return Outcome::Skip;  // saved before a kill
+            Award added;
+            SetFixedText(added.name, name);
+            added.quota = std::min(room, 1 + int(pick / 7 % 3));
+            added.perDraw = 1;
+            added.createdFlag = 1;
+            firstAdded = MidEventInsertIndex(awards, app.draw);
+            awards.insert(awards.begin() + firstAdded, added);
+        } else if (app.eventStarted) {
+            award.columns = std::min(award.perDraw, int(pick / 7 % 3));
+            award.fontSize = pick / 21 % 2 ? 0 : 16 + int(pick / 42 % 100);
+        } else {
+            int drawn = 0;
+            for (const AwardList* list : {&app.draw.winners, &app.draw.abandoned})
+                for (const AwardNode& node : *list)
+                    if (FixedText(node.awardName) == FixedText(award.name)) drawn += int(node.entries.size());
+            const int wanted = award.quota + int(pick / 7 % 5) - 2;
+            award.quota = std::max({drawn, 1, std::min(wanted, award.quota + std::max(0, room))});
+            award.perDraw = std::min(award.quota, 1 + int(pick / 61 % 4));
+            if (award.columns > award.perDraw) award.columns = 0;
         }
-        if (award.columns > award.perDraw) award.columns = 0;
-        const bool event = app.eventStarted != 0;
-        if (event) RecordAwardsChanged(awards);
-        const bool saved = SaveCoreData(nullptr, app.listSettings, app.participants, awards, app.draw, kSaveAwards);
-        if (event) RecordOutcome(saved);
-        if (!saved) return Outcome::Fail;
-        app.awards = awards;
-        if (event) RefreshStageAfterListChange();
-        return Result(true, n, "awards");
+        return Result(SaveAwardList(nullptr, awards, true, firstAdded), n, "awards");
     }
 
     // Between events: the award dialog's "clear all", its workbook import
@@ -455,10 +461,7 @@ private:
         const int added = ImportAwards(nullptr, awards, {});
         SetAwardWorkbookChooser({});
         if (added != int(offered.size())) return Outcome::Fail;
-        if (!SaveCoreData(nullptr, app.listSettings, app.participants, awards, app.draw, kSaveAwards))
-            return Outcome::Fail;
-        app.awards = awards;
-        return Result(true, n, "workbook");
+        return Result(SaveAwardList(nullptr, awards, true, -1), n, "workbook");
     }
 
     // The main screen's edit mode: an area dragged somewhere else, then Save.
