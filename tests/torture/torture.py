@@ -270,7 +270,7 @@ class KillCampaign:
             # the photo folder, or the data files.
             target = first + self.rng.randrange(count)
             op = self.rng.choice(("write", "write", "write", "rename"))
-            fragment = self.rng.choice(("照片", "照片", ".lx8"))
+            fragment = self.rng.choice(("照片", ".lx8", "Lotix_8x_data"))
             rule = "%s:%d:KILL:%s" % (op, self.rng.randint(1, 3), fragment)
             run = drive(self.args, self.folder, first, count, env_extra={
                 "LD_PRELOAD": self.args.fault_lib, "LOTIX_FAULT": rule,
@@ -423,6 +423,7 @@ def main(argv):
         while tally.counts["kills"] < args.kills and rounds < args.kills * 4:
             rounds += 1
             kills.one(args.random_kills and rounds % 3 == 0)
+            tally.counts["lives"] += 1
             if rounds % 100 == 0:
                 print("progress: %s" % dict(tally.counts), flush=True)
 
