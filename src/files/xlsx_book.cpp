@@ -5,8 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-
-#include "platform/error_codes.h"
+#include <cstring>
 
 namespace {
 
@@ -36,9 +35,11 @@ const char* const kErrorTexts[] = {
 
 }  // namespace
 
-QString XlsxErrorText(int code) {
-    if (code >= 1 && code <= 13) return QString::fromLatin1(kErrorTexts[code]);
-    return QStringLiteral("Error code %1.").arg(code);
+QString XlsxErrorText(int code, int systemErrno) {
+    QString text = code >= 1 && code <= 13 ? QString::fromLatin1(kErrorTexts[code])
+                                           : QStringLiteral("Error code %1.").arg(code);
+    if (systemErrno != 0) text += u' ' + QString::fromLocal8Bit(std::strerror(systemErrno));
+    return text;
 }
 
 XlsxBook::XlsxBook(const QString& path) : path_(path) {
@@ -106,13 +107,12 @@ int XlsxBook::Close() {
                                  std::min(widths_[c] + 2, kWidestColumn), nullptr);
     errno = 0;
     const lxw_error error = workbook_close(std::exchange(book_, nullptr));
-    systemError_ = error != LXW_NO_ERROR && errno != 0 ? LastErrorCode() : 0;
+    // Only the errors of file and zip writes carry a system cause.
+    const bool fromTheSystem = error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
+                               error == LXW_ERROR_READING_TMPFILE || error == LXW_ERROR_ZIP_FILE_OPERATION ||
+                               error == LXW_ERROR_ZIP_FILE_ADD || error == LXW_ERROR_ZIP_CLOSE;
+    systemErrno_ = fromTheSystem ? errno : 0;
     sheet_ = nullptr;
     if (error != LXW_NO_ERROR) QFile::remove(path_);
     return int(error);
-}
-
-QString XlsxBook::ErrorText(int code) const {
-    const QString library = XlsxErrorText(code);
-    return systemError_ != 0 ? library + QStringLiteral("\n") + SystemErrorText(systemError_) : library;
 }
