@@ -132,9 +132,23 @@ def newest_record_problem(folder):
     if os.path.basename(newest) in EXCUSED:
         return None
     done = subprocess.run([sys.executable, VERIFY, newest], capture_output=True, text=True)
+    if done.returncode != 0 and "no line end" in done.stdout:
+        # A power cut inside an append leaves the front of a line, which the
+        # next start drops: what stands before it must verify as it is.
+        with open(newest, "rb") as f:
+            data = f.read()
+        with tempfile.TemporaryDirectory() as scratch:
+            whole = os.path.join(scratch, os.path.basename(newest))
+            with open(whole, "wb") as f:
+                f.write(data[:data.rfind(b"\n") + 1])
+            done = subprocess.run([sys.executable, VERIFY, whole], capture_output=True, text=True)
+        TORN_RECORDS[0] += 1
     if done.returncode != 0 and "[open]" not in done.stdout:
         return done.stdout.strip()[-300:]
     return None
+
+
+TORN_RECORDS = [0]  # records found with a cut-short last line after a kill
 
 
 def on_disk(state):
@@ -451,6 +465,7 @@ def main(argv):
     for key in problems:
         print("%-40s %d" % (key, tally.counts[key]))
     print("%-40s %d" % ("records excused (write failure shown)", len(EXCUSED)))
+    print("%-40s %d" % ("records with a cut-short last line", TORN_RECORDS[0]))
     print("seconds %.0f" % (time.monotonic() - started))
     for f in tally.findings:
         print("FINDING " + f)
