@@ -17,8 +17,9 @@ power cuts inside a write of the program's files (the fault library writes
 half the bytes, then SIGKILL), armed for one chosen action.
 
 Faults: the driver runs one action with the fault library preloaded, so the
-N-th open, write, fsync or rename on the program's files fails with ENOSPC,
-EIO or EACCES. Then: a message that names the file and the cause, the old
+N-th open, write, fsync or rename on the program's files (counted from the
+action's start, or in a third of the rounds from the program's) fails with
+ENOSPC, EIO or EACCES. Then: a message that names the file and the cause, the old
 files intact, the same action succeeding once more, and no "ok" without the
 save on disk.
 
@@ -322,8 +323,12 @@ def fault_round(args, tally, folder, rng, action):
     target = rng.choice([".lx8", ".lx8", ".lx8", ".lx8", "照片", "抽奖记录", "/导出/"])
     rule = "%s:%d:%s:%s" % (op, nth, err, target)
     before_problems, before_state = lx_check.check(folder)
-    run = drive(args, folder, action, 1, env_extra={
-        "LOTIX_FAULT": rule, "LD_PRELOAD": args.fault_lib})
+    env = {"LOTIX_FAULT": rule, "LD_PRELOAD": args.fault_lib}
+    # Mostly counted from the action's start, so that every kind of save
+    # gets its share; otherwise from the program's start (loading, shutdown).
+    if rng.random() < 0.67:
+        env.update({"LOTIX_FAULT_ARMED": "0", "LOTIX_FAULT_ACTION": str(action)})
+    run = drive(args, folder, action, 1, env_extra=env)
     fired = any(l.startswith("FAULT FIRED") for l in run.lines)
     kind = next((l.split()[2] for l in run.lines if l.startswith("begin ")), "?")
     # What the action said right after the fault hit it: a save that failed
