@@ -17,6 +17,13 @@ class QTableWidget;
 
 void ShowAwardSettingsDialog(QWidget* owner);
 
+// The award dialog's save once its questions are answered: the award list
+// (changed: edited while the event runs, noted in the draw record; with
+// firstAdded >= 0 awards were added from that index on, and the draw goes on
+// from the first of them). False when the save failed (shown over owner);
+// the running draw is as before then.
+bool SaveAwardList(QObject* owner, const std::vector<Award>& awards, bool changed, int firstAdded);
+
 // Control ids of dialog 130 and of the picture row of 133, 134 and 391.
 enum AwardListControl : int {
     kAwardTable = 1003,
