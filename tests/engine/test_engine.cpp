@@ -84,7 +84,6 @@ private slots:
         SetSaveStepHook(nullptr);
         SetRecordSeedSource(nullptr);
         ResetRecordSession();
-        DrawEnv() = DrawEnvironment{};
         stage_.reset();
         clock_.reset();
         program_.reset();
@@ -122,12 +121,12 @@ private slots:
             RollOrNext();
             QVERIFY(App().rolling);
             QCOMPARE(App().draw.batchCount, size);
-            QCOMPARE(stage_->running.value(kTimerRollTick), 20);  // 1000 / speed 50
+            QCOMPARE(RollTimerPeriod(), 20);  // 1000 / speed 50
             QVERIFY(!stage_->running.contains(kTimerRollSound));  // no roll sound: no 5 ms wake-ups
             RollTick();
             StopAndDraw();
             QVERIFY(!App().rolling);
-            QVERIFY(stage_->running.isEmpty());
+            QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
             // The stage shows the winners; they come from the record's seed,
             // not from the names that were rolling.
             QCOMPARE(WinnersOf(App().draw, kFirst).mid(WinnersOf(App().draw, kFirst).size() - size), BatchTexts());
@@ -145,7 +144,7 @@ private slots:
         QCOMPARE(App().draw.currentAward, 1);
         QVERIFY(!App().rolling);
         QCOMPARE(App().draw.batchCount, 0);
-        QVERIFY(stage_->running.isEmpty());
+        QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
         QCOMPARE(App().draw.candidates.size(), App().draw.pool.size());
 
         RollOrNext();
@@ -255,7 +254,7 @@ private slots:
         StopAndDraw();
         QCOMPARE(bool(App().rolling), !stops);
         QCOMPARE(WinnersOf(App().draw, kFirst).size(), stops ? 3 : 0);
-        QCOMPARE(stage_->running.contains(kTimerRollTick), !stops);
+        QCOMPARE(Session().rollTimerActive(), !stops);
     }
 
     // With unlock-first on, every roll and every award switch needs Ctrl+G;
@@ -312,7 +311,7 @@ private slots:
         QVERIFY(App().draw.winners.empty());
         QCOMPARE(Texts(App().draw.pool), pool);
         QCOMPARE(Texts(App().draw.candidates), candidates);
-        QVERIFY(stage_->running.isEmpty());
+        QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
         QVERIFY(!QFile::exists(App().paths.coreFile));
         StopAndDraw();  // nothing is rolling: a late stop does nothing
         QVERIFY(App().draw.winners.empty());
@@ -642,9 +641,11 @@ private slots:
         for (int a : answers) messages.answer(a);
         Fill(people, {{kFirst, 4, 2}});
         App().listSettings.photoMode = photoMode;
-        DrawEnv().onRemovableDrive = [&](const QString& folder) {
+        SessionServices services = clock_->Services();
+        services.onRemovableDrive = [&](const QString& folder) {
             return removable && folder == App().paths.programFolder;
         };
+        InstallSession(services);
         StartEvent();
         QCOMPARE(bool(App().eventStarted), starts);
         QCOMPARE(App().draw.currentAward, starts ? 0 : -1);
@@ -729,7 +730,7 @@ private slots:
         RollOrNext();
         App().mainScreen.rollingSpeed = speed;
         RestartRollTimer();
-        QCOMPARE(stage_->running.value(kTimerRollTick), period);
+        QCOMPARE(RollTimerPeriod(), period);
     }
 
     // Over many seeded events run through the engine, every participant
