@@ -319,6 +319,60 @@ private slots:
 
     // A stop whose save fails is undone: the batch does not count, the
     // earlier winners stay, in memory and on disk; the next stop works.
+    // What the session tells the stage, in order: a stop's winners are
+    // announced before its save begins, and a failed save takes them back
+    // and says so; the roll's timer runs exactly while the roll does.
+    void sessionAnnouncesStopBeforeItsSave_data() {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("save fails") << true;
+    }
+    void sessionAnnouncesStopBeforeItsSave() {
+        QFETCH(bool, saveFails);
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Fill(20, {{kFirst, 9, 3}});
+        StartEvent();
+        QCOMPARE(stage_->events, QStringList{"eventStarted"});
+        stage_->events.clear();
+        RollOrNext();
+        QCOMPARE(stage_->events, (QStringList{"rollStarted", "batchChanged"}));
+        QVERIFY(Session().rollTimerActive());
+        QStringList atFirstSaveStep;
+        SetSaveStepHook([&](SaveStep step) {
+            if (atFirstSaveStep.isEmpty()) atFirstSaveStep = stage_->events;
+            return saveFails && step == SaveStep::Rename ? SaveStepOutcome{SaveStepOutcome::Fail, 5}
+                                                         : SaveStepOutcome{};
+        });
+        StopAndDraw();
+        QVERIFY(!Session().rollTimerActive());
+        QCOMPARE(atFirstSaveStep, (QStringList{"rollStarted", "batchChanged", "stopped"}));
+        const QStringList after = stage_->events.mid(3);
+        if (saveFails) {
+            QCOMPARE(after, (QStringList{"stopTakenBack", "saveFailed"}));
+            QCOMPARE(App().draw.batchCount, 0);
+        } else {
+            QVERIFY2(!after.contains("stopTakenBack") && !after.contains("saveFailed"), qPrintable(after.join(',')));
+            QCOMPARE(WinnersOf(App().draw, kFirst).size(), 3);
+        }
+    }
+
+    // The rolling batches come from the random source the session was made
+    // with: one that always answers its highest number leaves the shuffle and
+    // every pick where they are, so the batch is the pool's last names.
+    void sessionDrawsFromItsOwnRandomSource() {
+        MessageResponder messages;
+        Fill(10, {{kFirst, 3, 3}});
+        SessionServices services = clock_->Services();
+        services.randomBelow = [](uint32_t bound) { return bound - 1; };
+        InstallSession(services);
+        App().rng.reset();  // the program's engine must not be touched
+        StartEvent();
+        RollOrNext();
+        QCOMPARE(BatchTexts(), (QStringList{Name(7), Name(8), Name(9)}));
+        QCOMPARE(Texts(App().draw.candidates), Texts(App().draw.pool));
+        Session().CancelRoll();
+    }
+
     void failedSaveUndoesTheStop() {
         MessageResponder messages;
         Fill(20, {{kFirst, 9, 3}});
