@@ -10,6 +10,7 @@
 #include "engine/event_session.h"
 #include "engine/record_verify.h"
 #include "model/application.h"
+#include "platform/error_codes.h"
 #include "platform/messages.h"
 
 namespace {
@@ -175,8 +176,10 @@ void RecordEventStart() {
     QDir().mkpath(app.paths.core);
     // The seed is on the disk before anything depends on it, so a restart
     // draws on from the same seed.
-    if (!SaveSeedFile(SeedFilePath(app.paths.core), SeedFile{s.seed, name})) {
-        ReportOnce(QStringLiteral("种子文件写不进去"));
+    int seedError = 0;
+    if (!SaveSeedFile(SeedFilePath(app.paths.core), SeedFile{s.seed, name}, &seedError)) {
+        ReportOnce(QStringLiteral("种子文件写不进去：\n%1\n( %2 )")
+                       .arg(QDir::toNativeSeparators(SeedFilePath(app.paths.core)), SystemErrorText(seedError)));
         return;
     }
     S().active = true;

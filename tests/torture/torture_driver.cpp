@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <ctime>
 
 #include "engine/engine.h"
 #include "engine/record_log.h"
@@ -310,6 +311,12 @@ private:
     quint64 seed_;
 };
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -331,14 +338,16 @@ int LongEvent(StageWindow& stage, int participants, int stops) {
     if (!SaveCoreData(nullptr, app.listSettings, people, {award}, app.draw, kSaveParticipants)) return 4;
     app.participants = std::move(people);
     app.awards = {award};
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;  // wall and this thread's processor time: a busy machine inflates only the first
     std::vector<long> rss;
     for (int i = 0; i < stops; ++i) {
         SendKey(&stage, Qt::Key_Space);
         if (!app.rolling) SendKey(&stage, Qt::Key_Space);
         const auto from = std::chrono::steady_clock::now();
+        const double cpuFrom = ThreadCpuMs();
         SendKey(&stage, Qt::Key_Space);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+        cpu.push_back(ThreadCpuMs() - cpuFrom);
         rss.push_back(ResidentKiB());
         QCoreApplication::processEvents();
         if (app.rolling || CountEntries(app.draw.winners) != i + 1) {
@@ -349,10 +358,13 @@ int LongEvent(StageWindow& stage, int participants, int stops) {
     const int window = std::min(20, stops / 3);
     for (const auto& [name, at] : {std::pair{"start", window}, std::pair{"middle", stops / 2},
                                    std::pair{"end", stops}}) {
-        std::vector<double> part(ms.begin() + (at - window), ms.begin() + at);
-        std::sort(part.begin(), part.end());
-        Say(QStringLiteral("%1 stops %2..%3: median stop %4 ms, resident %5 MiB")
-                .arg(name).arg(at - window + 1).arg(at).arg(part[part.size() / 2], 0, 'f', 1)
+        auto median = [&](const std::vector<double>& all) {
+            std::vector<double> part(all.begin() + (at - window), all.begin() + at);
+            std::sort(part.begin(), part.end());
+            return part[part.size() / 2];
+        };
+        Say(QStringLiteral("%1 stops %2..%3: median stop %4 ms (processor %5 ms), resident %6 MiB")
+                .arg(name).arg(at - window + 1).arg(at).arg(median(ms), 0, 'f', 1).arg(median(cpu), 0, 'f', 1)
                 .arg(double(rss[std::size_t(at - 1)]) / 1024.0, 0, 'f', 1));
     }
     return 0;
@@ -391,9 +403,10 @@ int main(int argc, char** argv) {
     if (!StartUp()) return 3;
     app.antiMisPress.minRollOn = 0;
     if (longEvent) {
-        const int code = LongEvent(*MainStage(), atoi(argv[3]), atoi(argv[4]));
+        StageWindow* stage = MainStage();  // gone from MainStage() once shut down
+        const int code = LongEvent(*stage, atoi(argv[3]), atoi(argv[4]));
         ShutDown();
-        MainStage()->CloseNow();
+        stage->CloseNow();
         return code;
     }
     Prepare();
