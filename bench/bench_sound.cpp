@@ -78,10 +78,10 @@ void BM_StopWithSoundVsWithout(benchmark::State& state) {
     award.quota = 5000;
     award.perDraw = 10;
     app->awards.push_back(award);
-    InstallSoundChannels();
     auto stage = std::make_unique<StageWindow>();
     stage->resize(1280, 720);
     stage->show();
+    EventSound sound(Session());  // after the stage, as the program makes it
     Press(stage.get(), Qt::Key_Space);  // starts the event
     Pump(300);
 

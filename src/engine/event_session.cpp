@@ -7,8 +7,6 @@
 #include "engine/draw_texts.h"
 #include "engine/engine.h"
 #include "engine/record_log.h"
-#include "engine/sound_hooks.h"
-#include "engine/stage_hooks.h"
 #include "model/application.h"
 #include "model/core_file.h"
 #include "model/random.h"
@@ -35,11 +33,6 @@ bool CurrentAwardComplete(const Application& app) {
     const int index = app.draw.currentAward;
     if (!ValidAward(app, index)) return true;
     return CountInList(app.draw.winners, AwardName(app, index)) >= app.awards[std::size_t(index)].quota;
-}
-
-void PrepareSounds() {
-    if (ChannelSoundOn(Channel::Stop)) PrepareChannel(Channel::Stop);
-    if (ChannelSoundOn(Channel::Roll)) PrepareChannel(Channel::Roll);
 }
 
 // What a stop changed in the draw state, so that a stop whose save fails is
@@ -227,10 +220,9 @@ void EventSession::ShowSaveError(const QString& text) const {
 
 void EventSession::StartRollTimer() { rollTimer_.start(std::max(1, RollTimerPeriodMs())); }
 
-void EventSession::StopRollTimer() {
-    rollTimer_.stop();
-    KillStageTimer(kTimerRollSound);
-}
+void EventSession::StopRollTimer() { rollTimer_.stop(); }
+
+void EventSession::EndStopMoment() { emit stopMomentOver(); }
 
 void EventSession::RebuildCandidates() {
     DrawState& draw = app_.draw;
@@ -281,14 +273,13 @@ void EventSession::Start() {
     RebuildCandidates();
     RecordEventStart();
     emit eventStarted();
-    PrepareSounds();
 }
 
 void EventSession::RollOrNext() {
     Application& app = app_;
     if (!app.eventStarted || app.rolling) return;
     DrawState& draw = app.draw;
-    PauseChannel(Channel::Stop, true);
+    EndStopMoment();
 
     const bool complete = CurrentAwardComplete(app);
     int next = -1;
@@ -337,11 +328,6 @@ void EventSession::RollOrNext() {
     app.rollStartMs = MonotonicMs();
     PrepareStopDigest(draw.pool);
     StartRollTimer();
-    // The 5 ms loop-and-fade timer runs only while a roll sound plays.
-    if (ChannelSoundOn(Channel::Roll)) {
-        PlayChannel(Channel::Roll, true);
-        StartStageTimer(kTimerRollSound, kSoundTimerPeriod);
-    }
     emit rollStarted();
     Tick();
 }
@@ -380,8 +366,6 @@ void EventSession::Stop() {
     DeriveStopBatch(draw, draw.batchCount);
     StopUndo undo = AddBatchToWinners(app, draw);
     emit stopped();
-    if (ChannelSoundOn(Channel::Stop)) PlayChannel(Channel::Stop, false);
-    PauseChannel(Channel::Roll, false);
 
     StopEntry entry;
     if (draw.batchCount > 0) entry = PrepareStopEntry(draw, AwardName(app, draw.currentAward));  // the pool before the stop
@@ -414,7 +398,6 @@ void EventSession::CancelRoll() {
     StopRollTimer();
     app.draw.batchCount = 0;
     emit rollCancelled();
-    PauseChannel(Channel::Roll, true);
 }
 
 void EventSession::End() {
@@ -427,7 +410,7 @@ void EventSession::End() {
         if (Inform(kEndConfirm2, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
     }
     if (app.rolling) CancelRoll();
-    PauseChannel(Channel::Stop, true);
+    EndStopMoment();
 
     std::vector<Award> awards = app.awards;
     for (Award& award : awards) award.createdFlag = 0;
@@ -437,8 +420,6 @@ void EventSession::End() {
     RecordEventEnd();
 
     app.eventStarted = 0;
-    StopChannel(Channel::Roll);
-    StopChannel(Channel::Stop);
     app.awards = std::move(awards);
     ResetDrawState(app.draw);
     app.prizePicture = QImage();
@@ -459,8 +440,6 @@ void EventSession::Resume() {
         ShowMessage(app.loadingWindow ? static_cast<QObject*>(app.loadingWindow) : Owner(), problem, app.title,
                     MB_ICONWARNING);
     emit eventResumed();
-    PrepareChannel(Channel::Stop);
-    PrepareChannel(Channel::Roll);
 }
 
 bool EventSession::Unlock() {
@@ -502,7 +481,6 @@ void EventSession::TakeBackSaved(bool awardChanged, bool withdrewAny) {
     Application& app = app_;
     if (awardChanged) {
         app.rollLocked = 1;
-        PauseChannel(Channel::Stop, true);
         LoadPrizePicture(app.draw.currentAward);
         RebuildCandidates();
     } else if (withdrewAny) {

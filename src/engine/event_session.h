@@ -48,6 +48,9 @@ public:
     bool Unlock();
     // Empties every award's white, black and increased-chance list.
     void ClearAwardLists();
+    // The last stop's result leaves the screen or gives way to the next
+    // press: its sound fades.
+    void EndStopMoment();
     // The rolling speed changed: a running roll goes on at the new period.
     void RestartRollTimer();
 
@@ -89,7 +92,9 @@ signals:
     void rollCancelled();
     // The lock cleared, or the record's fingerprint changed: the roll area is redrawn.
     void rollAreaChanged();
+    // The winners management saved; with another award the stop's moment is over too.
     void takeBackSaved(bool awardChanged);
+    void stopMomentOver();
     // The participant list changed while the event runs (or the pool did).
     void listChanged();
     void eventEnded();

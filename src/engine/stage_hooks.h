@@ -27,5 +27,3 @@ inline void MinimizeProgramWith(QWidget* dialog) { if (Stage().minimizeProgram) 
 // Stage timer ids.
 constexpr int kTimerPlayWinners = 1006;
 constexpr int kTimerPlayParticipants = 1007;
-constexpr int kTimerSoundHousekeeping = 1008;
-constexpr int kTimerRollSound = 1011;

@@ -172,9 +172,7 @@ bool HandleStageKey(StageWindow& window, QKeyEvent* event) {
 }
 
 void HandleStageTimer(StageWindow&, int id) {
-    if (id == kTimerRollSound) SoundTick(true);
-    else if (id == kTimerSoundHousekeeping) SoundTick(false);
-    else if (IsPlaybackTimer(id)) PlayTick();
+    if (IsPlaybackTimer(id)) PlayTick();
 }
 
 void ShowContextMenu(StageWindow& window, QPoint globalPos) {

@@ -31,7 +31,7 @@
 #include "shell/watchdog.h"
 #include "shell/window_modes_ui.h"
 #include "model/projection_settings.h"
-#include "engine/sound_hooks.h"
+#include "engine/event_session.h"
 #include "model/anti_mis_press.h"
 #include "model/core_file.h"
 #include "engine/draw_dialogs_ui.h"
@@ -265,7 +265,6 @@ bool StartUp() {
     RegisterEmbeddedFont();
     for (const StartupLoader& loader : StartupLoaders()) loader.load(g_loadingWindow);
 
-    InstallSoundChannels();
     // An event interrupted by a crash or a power cut carries on where it stopped.
     ResumeEvent();
 
@@ -286,7 +285,8 @@ bool StartUp() {
         ShowNotice(stage,
                    RestartedAfterCrashText(marked && *marked ? *marked : restart->crashCode, ResumeCancelledAStop()),
                    app.title, MB_ICONWARNING | MB_TOPMOST);
-    stage->StartTimer(kTimerSoundHousekeeping, 500);
+    // Made after the stage, so a stop's winners are painted before its sound starts.
+    new EventSound(Session(), stage);
     // Without the hot key the start goes on; the reason is kept for its menu item.
     QString hotKeyError;
     app.hotKeyRegistered = RegisterStageHotKey(&hotKeyError) ? 1 : 0;
@@ -303,7 +303,7 @@ void ShutDown() {
         stage->hide();
         if (QWidget::mouseGrabber() == stage) stage->releaseMouse();
     }
-    for (Channel c : {Channel::Roll, Channel::Stop, Channel::Music1, Channel::Music2}) StopChannel(c);
+    for (Channel c : {Channel::Roll, Channel::Stop, Channel::Music1, Channel::Music2}) StopSoundChannel(c, false);
     ReleaseAllChannels();
     UnregisterStageHotKey();
     if (HasApp()) App().hotKeyRegistered = 0;

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "engine/record_log.h"
-#include "engine/sound_hooks.h"
 #include "support/engine_fixture.h"
 #include "model/random.h"
 #include "support/message_responder.h"
@@ -89,24 +88,6 @@ private slots:
         program_.reset();
     }
 
-    // The 5 ms loop-and-fade timer runs exactly while a roll sound plays.
-    void rollSoundTimerOnlyWithARollSound() {
-        MessageResponder messages;
-        Fill(10, {{kFirst, 5, 1}});
-        QStringList calls;
-        struct Reset { ~Reset() { Sound() = SoundHooks{}; } } reset;
-        Sound().soundOn = [](Channel c) { return c == Channel::Roll; };
-        Sound().play = [&calls](Channel c, bool) { calls << QString("play %1").arg(int(c)); };
-        Sound().pause = [&calls](Channel c, bool) { calls << QString("pause %1").arg(int(c)); };
-        StartEvent();
-        RollOrNext();
-        QCOMPARE(stage_->running.value(kTimerRollSound), 5);
-        QVERIFY(calls.contains("play 0"));
-        StopAndDraw();
-        QVERIFY(!stage_->running.contains(kTimerRollSound));
-        QVERIFY(calls.contains("pause 0"));
-    }
-
     // Quota 10, three per stop: 3, 3, 3, 1, then the next press moves on
     // without rolling. Every stop is on disk before the press returns.
     void batchesFollowQuotaThenSwitchAward() {
@@ -122,7 +103,6 @@ private slots:
             QVERIFY(App().rolling);
             QCOMPARE(App().draw.batchCount, size);
             QCOMPARE(RollTimerPeriod(), 20);  // 1000 / speed 50
-            QVERIFY(!stage_->running.contains(kTimerRollSound));  // no roll sound: no 5 ms wake-ups
             RollTick();
             StopAndDraw();
             QVERIFY(!App().rolling);

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "engine/sound_hooks.h"
+#include "engine/event_session.h"
 #include "features/stage/fonts.h"
 #include "features/stage/play_screen.h"
 #include "features/stage/play_screen_ui.h"
@@ -47,7 +47,7 @@ class TestPlaybackCommands : public QObject {
     std::unique_ptr<TempProgram> program_;
     std::unique_ptr<FakeClock> clock_;
     std::unique_ptr<StageWindow> stage_;
-    QList<std::pair<Channel, bool>> paused_;
+    int stopMomentsOver_ = 0;  // each fades the stop sound
 
     const PlayList& WinnersPage() { return StagePlayScreen(kPlayWinnersScreen).list(); }
 
@@ -69,11 +69,10 @@ private slots:
         stage_->resize(1024, 600);
         stage_->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage_.get()));
-        paused_.clear();
-        Sound().pause = [this](Channel c, bool fade) { paused_.append({c, fade}); };
+        stopMomentsOver_ = 0;
+        connect(&Session(), &EventSession::stopMomentOver, this, [this] { ++stopMomentsOver_; });
     }
     void cleanup() {
-        Sound() = SoundHooks{};
         stage_->CloseNow();
         stage_.reset();
         clock_.reset();
@@ -107,10 +106,10 @@ private slots:
         QVERIFY(!stage_->TimerRunning(kTimerPlayWinners));
         App().participants.clear();
         messages.answer(IDOK, QStringLiteral("参选名单是空的"));
-        paused_.clear();
+        stopMomentsOver_ = 0;
         SendKey(stage_.get(), Qt::Key_M, Qt::AltModifier);
         QVERIFY(!App().playParticipantsShown);
-        QVERIFY(paused_.isEmpty());  // nothing opened, the stop sound untouched
+        QCOMPARE(stopMomentsOver_, 0);  // nothing opened, the stop sound untouched
     }
 
     // Home plays every award, Page Up the current one; Space pauses and
@@ -120,12 +119,11 @@ private slots:
         DrawFirstAward();
         RollOrNext();  // next award
         RollAndStop();
-        paused_.clear();
+        stopMomentsOver_ = 0;
         SendKey(stage_.get(), Qt::Key_Home);
         QVERIFY(App().playWinnersShown);
         QVERIFY(stage_->TimerRunning(kTimerPlayWinners));
-        QCOMPARE(paused_.size(), 1);
-        QCOMPARE(paused_[0].first, Channel::Stop);
+        QCOMPARE(stopMomentsOver_, 1);
         QVERIFY(WinnersPage().filter.isEmpty());
         QCOMPARE(WinnersPage().items.front().text, QStringLiteral("二等奖 (2名)"));  // reverse order by default
         QTRY_VERIFY(WinnersPage().offset > 3);  // the timer moves it
@@ -138,11 +136,11 @@ private slots:
         QVERIFY(!WinnersPage().paused);
         QTRY_VERIFY(WinnersPage().offset > offset);
         SendKey(stage_.get(), Qt::Key_Space);
-        paused_.clear();
+        stopMomentsOver_ = 0;
         SendKey(stage_.get(), Qt::Key_Escape);
         QVERIFY(!App().playWinnersShown);
         // Back on the main screen the stop sound fades out, as it did on the way in.
-        QCOMPARE(paused_, (QList<std::pair<Channel, bool>>{{Channel::Stop, true}}));
+        QCOMPARE(stopMomentsOver_, 1);
         QVERIFY(!stage_->TimerRunning(kTimerPlayWinners));
         QVERIFY(!StagePlayScreen(kPlayWinnersScreen).isOpen());
         QVERIFY(App().eventStarted);  // Esc left the screen, it cancelled nothing

@@ -32,7 +32,7 @@
 #include "files/envelope.h"
 #include "files/file_errors.h"
 #include "platform/messages.h"
-#include "engine/sound_hooks.h"
+#include "engine/event_session.h"
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
@@ -754,7 +754,7 @@ void AwardSettingsDialog::reject() {
 
 void ShowAwardSettingsDialog(QWidget* owner) {
     // The last stop's sound does not play on over the settings.
-    PauseChannel(Channel::Stop, true);
+    if (HasApp()) Session().EndStopMoment();
     AwardSettingsDialog dialog(owner);
     dialog.exec();
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/engine.h"
+#include "engine/event_session.h"
 #include "features/sound/player_ui.h"
 #include "features/sound/sound_logic.h"
 #include "model/application.h"
@@ -168,17 +170,57 @@ void ReleaseAllChannels() {
     }
 }
 
-void InstallSoundChannels() {
-    SoundHooks& hooks = Sound();
-    hooks.soundOn = [](Channel c) {
-        if (!HasApp()) return false;
-        const SoundSettings& s = App().sound;
-        if (c == Channel::Roll) return s.rollSoundEnabled != 0;
-        if (c == Channel::Stop) return s.stopSoundEnabled != 0;
-        return true;
+bool ChannelSoundOn(Channel c) {
+    if (!HasApp()) return false;
+    const SoundSettings& s = App().sound;
+    if (c == Channel::Roll) return s.rollSoundEnabled != 0;
+    if (c == Channel::Stop) return s.stopSoundEnabled != 0;
+    return true;
+}
+
+EventSound::EventSound(EventSession& session, QObject* parent) : QObject(parent) {
+    rollSoundTimer_.setTimerType(Qt::PreciseTimer);
+    rollSoundTimer_.setInterval(kSoundTimerPeriod);
+    connect(&rollSoundTimer_, &QTimer::timeout, this, [] { SoundTick(true); });
+    housekeepingTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&housekeepingTimer_, &QTimer::timeout, this, [] { SoundTick(false); });
+    housekeepingTimer_.start(500);
+
+    auto prepareSwitchedOn = [] {
+        if (ChannelSoundOn(Channel::Stop)) PrepareSoundChannel(Channel::Stop);
+        if (ChannelSoundOn(Channel::Roll)) PrepareSoundChannel(Channel::Roll);
     };
-    hooks.prepare = PrepareSoundChannel;
-    hooks.play = PlaySoundChannel;
-    hooks.pause = PauseSoundChannel;
-    hooks.stop = StopSoundChannel;
+    // A resumed event has both ready for its first press, switched on or not.
+    auto prepareBoth = [] {
+        PrepareSoundChannel(Channel::Stop);
+        PrepareSoundChannel(Channel::Roll);
+    };
+    connect(&session, &EventSession::eventStarted, this, prepareSwitchedOn);
+    connect(&session, &EventSession::eventResumed, this, prepareBoth);
+    if (HasApp() && App().eventStarted) prepareBoth();  // picked up before the sound was there
+
+    connect(&session, &EventSession::rollStarted, this, [this] {
+        if (!ChannelSoundOn(Channel::Roll)) return;
+        PlaySoundChannel(Channel::Roll, true);
+        rollSoundTimer_.start();
+    });
+    // After the stage's own handler: the winners are on screen first.
+    connect(&session, &EventSession::stopped, this, [this] {
+        rollSoundTimer_.stop();
+        if (ChannelSoundOn(Channel::Stop)) PlaySoundChannel(Channel::Stop, false);
+        PauseSoundChannel(Channel::Roll, false);
+    });
+    connect(&session, &EventSession::rollCancelled, this, [this] {
+        rollSoundTimer_.stop();
+        PauseSoundChannel(Channel::Roll, true);
+    });
+    connect(&session, &EventSession::stopMomentOver, this, [] { PauseSoundChannel(Channel::Stop, true); });
+    connect(&session, &EventSession::takeBackSaved, this, [](bool awardChanged) {
+        if (awardChanged) PauseSoundChannel(Channel::Stop, true);
+    });
+    connect(&session, &EventSession::eventEnded, this, [this] {
+        rollSoundTimer_.stop();
+        StopSoundChannel(Channel::Roll, false);
+        StopSoundChannel(Channel::Stop, false);
+    });
 }

@@ -3,12 +3,32 @@
 // that cannot be built or played stays silent: sound never stops a draw.
 #pragma once
 
-#include "engine/sound_hooks.h"
+#include <QObject>
+#include <QTimer>
 
+class EventSession;
 class SoundPlayer;
 
-// Puts the channels behind the draw engine's sound hooks.
-void InstallSoundChannels();
+enum class Channel { Roll, Stop, Music1, Music2 };
+
+// The sound of an event: it follows the session's signals (a roll's loop,
+// the stop's sound, their fades) and owns the timers that keep the channels
+// in shape. Without one the draw goes on exactly the same, silently.
+class EventSound : public QObject {
+    Q_OBJECT
+public:
+    explicit EventSound(EventSession& session, QObject* parent = nullptr);
+
+    bool rollSoundTimerActive() const { return rollSoundTimer_.isActive(); }
+    int rollSoundTimerInterval() const { return rollSoundTimer_.interval(); }
+
+private:
+    QTimer rollSoundTimer_;    // loops and fades the roll sound; runs only while it plays
+    QTimer housekeepingTimer_;  // rewinds the stop sound at its end and cuts it when too long
+};
+
+// Whether the sound settings switch that channel's sound on (music always is).
+bool ChannelSoundOn(Channel channel);
 // Releases every channel at once (the program ends).
 void ReleaseAllChannels();
 

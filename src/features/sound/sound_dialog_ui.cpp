@@ -21,7 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/sound_hooks.h"
+#include "features/sound/channels_ui.h"
 #include "features/sound/player_ui.h"
 #include "features/sound/sound_logic.h"
 #include "features/sound/sound_texts.h"
@@ -601,14 +601,14 @@ void DeviceDialog::accept() {
 }
 
 void ShowSoundSettingsDialog(QWidget* owner) {
-    for (Channel c : {Channel::Roll, Channel::Stop, Channel::Music1, Channel::Music2}) StopChannel(c, true);
+    for (Channel c : {Channel::Roll, Channel::Stop, Channel::Music1, Channel::Music2}) StopSoundChannel(c, true);
     {
         SoundSettingsDialog dialog(owner);
         dialog.exec();
     }
     if (!HasApp()) return;
     const Application& app = App();
-    if (app.sound.rollSoundEnabled) PrepareChannel(Channel::Roll);
-    if (app.sound.stopSoundEnabled) PrepareChannel(Channel::Stop);
-    if (app.eventStarted && app.rolling && app.sound.rollSoundEnabled) PlayChannel(Channel::Roll, true);
+    if (app.sound.rollSoundEnabled) PrepareSoundChannel(Channel::Roll);
+    if (app.sound.stopSoundEnabled) PrepareSoundChannel(Channel::Stop);
+    if (app.eventStarted && app.rolling && app.sound.rollSoundEnabled) PlaySoundChannel(Channel::Roll, true);
 }

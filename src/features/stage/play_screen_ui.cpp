@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "engine/sound_hooks.h"
+#include "engine/event_session.h"
 #include "engine/stage_hooks.h"
 #include "features/stage/edit_mode_ui.h"
 #include "features/stage/main_screen.h"
@@ -239,7 +239,7 @@ bool RunPlaybackCommand(QWidget& owner, int command) {
             } else if (command == kCmdPlayChosenWinners && !ChooseAward(&owner, &filter)) {
                 return true;
             }
-            if (CountInList(app.draw.winners, filter) > 0) PauseChannel(Channel::Stop, true);
+            if (CountInList(app.draw.winners, filter) > 0) Session().EndStopMoment();
             StartPlayWinners(filter, &owner);
             return true;
         }
@@ -247,7 +247,7 @@ bool RunPlaybackCommand(QWidget& owner, int command) {
             if (app.editMode) return true;
             ReleaseCapture();
             if (RefuseWhileRolling(&owner)) return true;
-            if (!app.participants.empty()) PauseChannel(Channel::Stop, true);
+            if (!app.participants.empty()) Session().EndStopMoment();
             StartPlayParticipants(&owner);
             return true;
         case kCmdToggleWinnersPlay:
@@ -260,7 +260,7 @@ bool RunPlaybackCommand(QWidget& owner, int command) {
         case kCmdLeaveParticipants:
             ReleaseCapture();
             if (app.editMode && !ConfirmDropEdit(&owner, false)) return true;
-            PauseChannel(Channel::Stop, true);
+            Session().EndStopMoment();
             StopPlayback();
             return true;
         case kCmdEditWinnersPlayArea:

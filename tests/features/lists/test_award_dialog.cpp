@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "engine/sound_hooks.h"
+#include "engine/event_session.h"
 #include "model/core_file.h"
 #include "files/envelope.h"
 #include "features/lists/award_dialog_ui.h"
@@ -124,19 +124,16 @@ private slots:
     // does for every command that leaves the result on screen.
     void openingFadesTheStopSound() {
         TempProgram program;
-        QList<std::pair<Channel, bool>> paused;
-        Sound().pause = [&paused](Channel c, bool fade) { paused.append({c, fade}); };
-        struct Reset {
-            ~Reset() { Sound() = SoundHooks{}; }
-        } reset;
+        int stopMomentsOver = 0;
+        connect(&Session(), &EventSession::stopMomentOver, this, [&stopMomentsOver] { ++stopMomentsOver; });
         ModalScript script;
-        script.on("dialog130", [&paused](QDialog* d) {
-            QCOMPARE(paused, (QList<std::pair<Channel, bool>>{{Channel::Stop, true}}));
+        script.on("dialog130", [&stopMomentsOver](QDialog* d) {
+            QCOMPARE(stopMomentsOver, 1);
             Press(d, IDCANCEL);
         });
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
-        QCOMPARE(paused.size(), 1);
+        QCOMPARE(stopMomentsOver, 1);
     }
 
     void refusalKeepsTheDialogAndFocusesTheField() {

@@ -45,7 +45,6 @@ struct ChooserGuard {
 class TestSoundDialog : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallSoundChannels(); }
 
     void opensWithTheRecord() {
         TempProgram program;

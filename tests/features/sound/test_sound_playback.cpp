@@ -47,7 +47,6 @@ class TestSoundPlayback : public QObject {
 private slots:
     void initTestCase() {
         if (!HaveTestSinks()) QSKIP("no test sinks: run under ./test.sh (tools/sound_server.sh start)");
-        InstallSoundChannels();
     }
     void cleanup() { ReleaseAllChannels(); }
 
@@ -217,6 +216,7 @@ private slots:
         SessionServices services;
         services.onRemovableDrive = [](const QString&) { return false; };
         InstallSession(services);
+        EventSound sound(Session());
         drawfix::Fill(10, {{QStringLiteral("一等奖"), 4, 2}});
         StartEvent();
         for (int round = 0; round < 2; ++round) {
@@ -228,6 +228,55 @@ private slots:
         }
         QCOMPARE(CountInList(app.draw.winners, QString()), 4);
         QVERIFY(QTest::qWaitFor([] { return !ChannelPlayer(Channel::Roll) && !ChannelPlayer(Channel::Stop); }, kPatienceMs));
+    }
+
+    // The roll sound loops from the press to the stop, with its 5 ms timer
+    // running only meanwhile; the stop cuts it and starts the stop sound,
+    // which the next press fades out; a cancelled roll fades the roll sound.
+    void soundFollowsTheDraw_data() {
+        QTest::addColumn<bool>("rollSoundOn");
+        QTest::newRow("roll sound on") << true;
+        QTest::newRow("roll sound off") << false;
+    }
+    void soundFollowsTheDraw() {
+        QFETCH(bool, rollSoundOn);
+        TempProgram program;
+        MessageResponder messages;
+        Application& app = program.app();
+        UseSounds(app, QStringLiteral("Lotix-B"));
+        app.sound.rollSoundEnabled = rollSoundOn ? 1 : 0;
+        app.sound.stopSoundEnabled = 1;
+        WriteTone(SoundFolder(SoundKind::Roll) + QStringLiteral("/roll.wav"), 2, 440);
+        WriteTone(SoundFolder(SoundKind::Stop) + QStringLiteral("/stop.wav"), 5, 660);
+        app.rng = std::make_unique<std::mt19937>(7u);
+        SessionServices services;
+        services.onRemovableDrive = [](const QString&) { return false; };
+        InstallSession(services);
+        EventSound sound(Session());
+        drawfix::Fill(10, {{QStringLiteral("一等奖"), 6, 2}});
+        StartEvent();
+        QVERIFY(ChannelPlayer(Channel::Stop));  // ready before the first stop
+        QCOMPARE(ChannelPlayer(Channel::Roll) != nullptr, rollSoundOn);
+
+        auto running = [](Channel c) { return ChannelPlayer(c) && ChannelPlayer(c)->IsRunning(); };
+        RollOrNext();
+        QCOMPARE(sound.rollSoundTimerActive(), rollSoundOn);
+        QCOMPARE(running(Channel::Roll), rollSoundOn);
+        if (rollSoundOn) QCOMPARE(sound.rollSoundTimerInterval(), kSoundTimerPeriod);
+        StopAndDraw();
+        QVERIFY(!sound.rollSoundTimerActive());
+        QVERIFY(!running(Channel::Roll));  // cut at once, not faded
+        QVERIFY(running(Channel::Stop));
+
+        RollOrNext();
+        QVERIFY(ChannelPlayer(Channel::Stop)->fading());
+        QVERIFY(QTest::qWaitFor([&] { return !running(Channel::Stop); }, kPatienceMs));
+        Session().CancelRoll();
+        QVERIFY(!sound.rollSoundTimerActive());
+        if (rollSoundOn) {
+            QVERIFY(ChannelPlayer(Channel::Roll)->fading());
+            QVERIFY(QTest::qWaitFor([&] { return !running(Channel::Roll); }, kPatienceMs));
+        }
     }
 };
 
