@@ -19,6 +19,7 @@
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "engine/record_log.h"
 #include "engine/winners.h"
 #include "model/random.h"
@@ -414,25 +415,9 @@ void ParticipantDialog::AddMidEvent() {
 }
 
 bool SaveListGrownDuringEvent(QObject* owner, const ListSettings& settings, const EntryList& entries) {
-    Application& app = App();
-    const std::size_t before = app.participants.size();
-    ++app.draw.listChanges;
-    RecordListAdded(entries, before);
-    const std::size_t poolBefore = app.draw.pool.size();
-    if (app.eventStarted && entries.size() > before)
-        app.draw.pool.insert(app.draw.pool.end(), entries.begin() + std::ptrdiff_t(before), entries.end());
-    const bool saved = SaveCoreData(owner, settings, entries, app.awards, app.draw, kSaveParticipants);
-    // AddParticipantsDuringEvent adds them to the running draw for good.
-    app.draw.pool.erase(app.draw.pool.begin() + std::ptrdiff_t(poolBefore), app.draw.pool.end());
-    RecordOutcome(saved);
-    if (!saved) {
-        --app.draw.listChanges;
-        return false;
-    }
-    app.listSettings = settings;
-    app.participants = entries;
-    if (app.eventStarted && entries.size() > before) AddParticipantsDuringEvent(before);
-    else RefreshStageAfterListChange();
+    const bool grows = App().eventStarted && entries.size() > App().participants.size();
+    if (!Session().SaveGrownList(owner, settings, entries)) return false;
+    if (!grows) RefreshStageAfterListChange();
     return true;
 }
 
