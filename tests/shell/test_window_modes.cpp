@@ -265,7 +265,7 @@ private slots:
             QVERIFY(noMore && noMore->isVisible());
             noMore->click();
             QVERIFY(noMore->isChecked());
-            ControlById<QPushButton>(d, IDOK)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         messages.answer(IDOK, QStringLiteral("不再显示"));
         SendKey(stage, Qt::Key_2, Qt::AltModifier);
@@ -416,7 +416,7 @@ private slots:
                 QVERIFY(named);
                 field->setText(typed[i]);
             }
-            ControlById<QPushButton>(d, IDOK)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         stage->Dispatch(kCmdWindowPosition);
         QVERIFY(script.finished());

@@ -49,8 +49,8 @@ bool Run(FontStyle& style, std::function<void(QDialog*)> action, bool rolling = 
     return ok;
 }
 
-void Ok(QDialog* d) { ControlById<QPushButton>(d, IDOK)->click(); }
-void Cancel(QDialog* d) { ControlById<QPushButton>(d, IDCANCEL)->click(); }
+void Ok(QDialog* d) { ControlNamed<QPushButton>(d, "okButton")->click(); }
+void Cancel(QDialog* d) { ControlNamed<QPushButton>(d, "cancelButton")->click(); }
 
 QStringList Items(QComboBox* combo) {
     QStringList items;
