@@ -551,7 +551,7 @@ QList<std::pair<const char*, Opening>> Toggleable() {
         {"font",
          [](const Change& c) {
              FontStyle style = App().mainScreen.base.titleStyle;
-             const QString result = Modal("dialog277", c, [&] { FontDialog(nullptr, style); });
+             const QString result = Modal("fontDialog", c, [&] { FontDialog(nullptr, style); });
              return result + Bytes(style);
          }},
         {"play winners", [](const Change& c) { return Shown<PlayAreaDialog>(c, nullptr, kPlayWinnersScreen, nullptr); }},

@@ -456,7 +456,7 @@ private slots:
                 [ending](QDialog* d) {
                     ControlById<QPushButton>(d, kBorder)->click();
                     ControlById<QPushButton>(d, kAlign)->click();
-                    ControlById<QPushButton>(d, ending)->click();
+                    ControlNamed<QPushButton>(d, ending == IDOK ? "okButton" : "cancelButton")->click();
                 })
             .on("dialog473",
                 [](QDialog* d) {
