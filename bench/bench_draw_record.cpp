@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "engine/record_log.h"
 #include "engine/record_verify.h"
 #include "model/application.h"
@@ -51,6 +52,9 @@ struct Event {
     explicit Event(bool withRecord) {
         app = std::make_unique<Application>(dir.path());
         Use();
+        SessionServices services;
+        services.onRemovableDrive = [](const QString&) { return false; };
+        InstallSession(services);
         app->rng = std::make_unique<std::mt19937>(20261213u);
         app->antiMisPress.minRollOn = 0;
         for (int i = 0; i < kMaxParticipants; ++i) app->participants.push_back(MakeEntry(Person(i)));
@@ -82,7 +86,6 @@ void BM_StopWithRecord(benchmark::State& state) {
         std::abort();
         return 0;
     });
-    DrawEnv().onRemovableDrive = [](const QString&) { return false; };
     Event without(false);  // first: there is one record session, and it must stay with `with`
     Event with(true);
     with.Use();
@@ -109,7 +112,6 @@ void BM_StopWithRecord(benchmark::State& state) {
     std::sort(turnRatios.begin(), turnRatios.end());
     if (!turnRatios.empty()) state.counters["median_ratio"] = turnRatios[turnRatios.size() / 2];
     SetApp(nullptr);
-    DrawEnv() = DrawEnvironment{};
 }
 
 // A finished record written the way the program writes one.

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "features/sound/channels_ui.h"
 #include "features/sound/player_ui.h"
 #include "model/application.h"
@@ -64,7 +65,9 @@ void BM_StopWithSoundVsWithout(benchmark::State& state) {
         std::abort();
         return 0;
     });
-    DrawEnv().onRemovableDrive = [](const QString&) { return false; };
+    SessionServices services;
+    services.onRemovableDrive = [](const QString&) { return false; };
+    InstallSession(services);
     // The shipped sounds, from the program folder the build stages.
     CopyTree(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/Lotix_8x_data/音效"), app->paths.sound);
     app->rng = std::make_unique<std::mt19937>(20261213u);
@@ -127,7 +130,6 @@ void BM_StopWithSoundVsWithout(benchmark::State& state) {
     state.counters["ratio"] = onTotal / offTotal;
     ReleaseAllChannels();
     stage.reset();
-    DrawEnv() = DrawEnvironment{};
     SetApp(nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "model/application.h"
 #include "model/core_file.h"
 #include "platform/messages.h"
@@ -44,7 +45,9 @@ struct Event {
             std::abort();
             return 0;
         });
-        DrawEnv().onRemovableDrive = [](const QString&) { return false; };
+        SessionServices services;
+        services.onRemovableDrive = [](const QString&) { return false; };
+        InstallSession(services);
         app->rng = std::make_unique<std::mt19937>(20261213u);
         app->antiMisPress.minRollOn = 0;
         for (int i = 0; i < kMaxParticipants; ++i) {
@@ -60,7 +63,6 @@ struct Event {
         StartEvent();
     }
     ~Event() {
-        DrawEnv() = DrawEnvironment{};
         SetApp(nullptr);
     }
 

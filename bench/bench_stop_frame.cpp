@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "features/stage/fonts.h"
 #include "model/application.h"
 #include "platform/messages.h"
@@ -72,7 +73,9 @@ struct Event {
             std::abort();
             return 0;
         });
-        DrawEnv().onRemovableDrive = [](const QString&) { return false; };
+        SessionServices services;
+        services.onRemovableDrive = [](const QString&) { return false; };
+        InstallSession(services);
         app->antiMisPress.minRollOn = 0;
         for (int i = 0; i < kMaxParticipants; ++i) {
             ParticipantEntry e = MakeEntry(QStringLiteral("技术部  员工%1  %2").arg(i).arg(100000 + i));
@@ -94,7 +97,6 @@ struct Event {
     ~Event() {
         stage->CloseNow();
         stage.reset();
-        DrawEnv() = DrawEnvironment{};
         SetApp(nullptr);
     }
 };

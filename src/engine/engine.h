@@ -1,6 +1,5 @@
-// The draw engine: an event from its start to its end, award by award, roll
-// by roll. It never paints: it changes App().draw and the flags, and calls the
-// stage hooks and the sound channels.
+// The draw's algorithms (pool removal, shuffles, batches), and the stage's
+// commands as calls on App()'s event session (engine/event_session.h).
 #pragma once
 
 #include <QString>
@@ -20,21 +19,13 @@ constexpr int kDialogAllAwardsDrawn = 447;
 constexpr int kDialogRollTooShort = 440;
 constexpr int kDialogUnlockFirst = 441;
 
-struct DrawEnvironment {
-    std::function<SystemTime()> now;      // empty: the local time (times kept in files)
-    std::function<qint64()> monotonicMs;  // empty: the steady clock (durations)
-    std::function<bool(const QString& folder)> onRemovableDrive;  // empty: the platform test
-};
-
-DrawEnvironment& DrawEnv();
-
 // Commands of the stage.
 void StartEvent();
 void RollOrNext();
 void StopAndDraw();
 void CancelRoll();
 void EndEvent();
-// Timer 1005.
+// One rolling frame.
 void RollTick();
 // candidates = pool, shuffled.
 void RebuildCandidates();
@@ -44,7 +35,7 @@ void ResumeEvent();
 bool UnlockRoll();
 // Ctrl+Alt+C: empties every award's white, black and increased-chance list.
 void ClearAwardLists();
-// The rolling speed changed during a roll: timer 1005 restarts with the new period.
+// The rolling speed changed during a roll: the roll goes on at the new period.
 void RestartRollTimer();
 
 constexpr int kSoundTimerPeriod = 5;

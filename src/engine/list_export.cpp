@@ -72,7 +72,7 @@ bool ExportParticipantsXlsx(const ListTarget& target, const ExportLayout& layout
     const int code = book.Close();
     if (code == 0) return true;
     errorText = kListXlsxFailed.arg(QDir::toNativeSeparators(target.folder), target.name,
-                                    XlsxErrorText(code));
+                                    XlsxErrorText(code, book.SystemErrno()));
     return false;
 }
 
@@ -94,7 +94,7 @@ bool ExportPhotoListFiles(const QString& place, const QString& folderName,
         book.Write(row++, 0, ExportedName(layout, e), XlsxBook::kText);
     const int code = book.Close();
     if (code == 0) return true;
-    errorText = kListXlsxFrame.arg(place, folderName + kSep + kListXlsxFile, XlsxErrorText(code));
+    errorText = kListXlsxFrame.arg(place, folderName + kSep + kListXlsxFile, XlsxErrorText(code, book.SystemErrno()));
     return false;
 }
 

@@ -7,13 +7,15 @@
 #include <QJsonObject>
 
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "engine/record_verify.h"
 #include "model/application.h"
+#include "platform/error_codes.h"
 #include "platform/messages.h"
 
 namespace {
 
-struct Session {
+struct RecordState {
     bool active = false;
     QString coreFolder;      // the event belongs to this program folder's data
     SystemTime start;        // and to the event that started then
@@ -28,8 +30,8 @@ struct Session {
     bool stopCancelledAtResume = false;  // a stop shown before a crash, never saved
 };
 
-Session& S() {
-    static Session session;
+RecordState& S() {
+    static RecordState session;
     return session;
 }
 
@@ -68,12 +70,12 @@ SeedSource& Source() {
 
 // The session belongs to App()'s running event (tests swap program folders).
 bool Live() {
-    const Session& s = S();
+    const RecordState& s = S();
     const Application& app = App();
     return s.active && app.eventStarted && s.coreFolder == app.paths.core && s.start == app.draw.startTime;
 }
 
-SystemTime NowTime() { return DrawEnv().now ? DrawEnv().now() : LocalTimeNow(); }
+SystemTime NowTime() { return ::Session().Now(); }
 
 QString TimeText(const SystemTime& t) {
     return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
@@ -104,7 +106,7 @@ QJsonArray AwardsOf(const std::vector<Award>& awards) {
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
 void ReportOnce(const QString& error) {
-    Session& s = S();
+    RecordState& s = S();
     if (s.failureShown) return;
     s.failureShown = true;
     ShowMessage(App().mainWindow,
@@ -116,7 +118,7 @@ void ReportOnce(const QString& error) {
 // Adds the common fields and appends; the chain moves on only when the
 // line is on the disk.
 bool Append(const QString& type, QJsonObject fields, bool withTime = true) {
-    Session& s = S();
+    RecordState& s = S();
     fields.insert(QStringLiteral("seq"), s.nextSeq);
     fields.insert(QStringLiteral("prev"), s.lastHash.isEmpty() ? QString(64, u'0') : Hex(s.lastHash));
     fields.insert(QStringLiteral("type"), type);
@@ -149,7 +151,7 @@ void PrepareStopDigest(const EntryList& pool) {
 void SetRecordSeedSource(SeedSource source) { Source() = std::move(source); }
 
 void ResetRecordSession() {
-    S() = Session{};
+    S() = RecordState{};
     Cached() = PoolDigest{};
 }
 
@@ -161,7 +163,7 @@ QString RecordFingerprint() { return Live() && !S().lastHash.isEmpty() ? Fingerp
 
 void RecordEventStart() {
     const Application& app = App();
-    Session s;
+    RecordState s;
     s.coreFolder = app.paths.core;
     s.start = app.draw.startTime;
     // Never append to another event's record (the clock can be set back).
@@ -174,8 +176,10 @@ void RecordEventStart() {
     QDir().mkpath(app.paths.core);
     // The seed is on the disk before anything depends on it, so a restart
     // draws on from the same seed.
-    if (!SaveSeedFile(SeedFilePath(app.paths.core), SeedFile{s.seed, name})) {
-        ReportOnce(QStringLiteral("种子文件写不进去"));
+    int seedError = 0;
+    if (!SaveSeedFile(SeedFilePath(app.paths.core), SeedFile{s.seed, name}, &seedError)) {
+        ReportOnce(QStringLiteral("种子文件写不进去：\n%1\n( %2 )")
+                       .arg(QDir::toNativeSeparators(SeedFilePath(app.paths.core)), SystemErrorText(seedError)));
         return;
     }
     S().active = true;
@@ -258,7 +262,7 @@ void RecordAwardsChanged(const std::vector<Award>& awards) {
 }
 
 void RecordOutcome(bool saved) {
-    Session& s = S();
+    RecordState& s = S();
     if (!Live() || !s.pending) return;
     s.pending = false;
     if (saved) {
@@ -269,7 +273,7 @@ void RecordOutcome(bool saved) {
 }
 
 void RecordEventEnd() {
-    Session& s = S();
+    RecordState& s = S();
     if (!s.active || s.coreFolder != App().paths.core) return;
     Append(QStringLiteral("end"),
            QJsonObject{{QStringLiteral("seed"),
@@ -292,7 +296,7 @@ QString ResumeRecord(const std::vector<Award>&, const EntryList&, const DrawStat
         return QStringLiteral("找不到这次抽奖活动的种子文件，抽奖记录不能接着写。\n\n"
                               "抽奖照常进行，接下来的中奖者由程序自己的随机数抽取，不进记录。");
     }
-    Session s;
+    RecordState s;
     s.coreFolder = app.paths.core;
     s.start = draw.startTime;
     s.path = app.paths.core + u'/' + seedFile.recordName;
@@ -356,7 +360,7 @@ void CloseLeftoverRecord(const QString& coreFolder) {
         bool torn = false;
         if (ReadRecordLines(coreFolder + u'/' + seedFile.recordName, lines, &torn) && torn) lines.pop_back();
         if (!lines.empty()) {
-            Session s;
+            RecordState s;
             s.active = true;
             s.coreFolder = coreFolder;
             s.path = coreFolder + u'/' + seedFile.recordName;

@@ -66,7 +66,7 @@ bool CloseBook(const ResultsExport& job, XlsxBook& book, const QString& fileName
                QString& errorText) {
     const int code = book.Close();
     if (code == 0) return true;
-    errorText = kResultsXlsxFrame.arg(job.place, ShownFile(job, fileName), XlsxErrorText(code));
+    errorText = kResultsXlsxFrame.arg(job.place, ShownFile(job, fileName), XlsxErrorText(code, book.SystemErrno()));
     return false;
 }
 

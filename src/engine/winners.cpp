@@ -5,8 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/record_log.h"
-#include "engine/sound_hooks.h"
-#include "engine/stage_hooks.h"
+#include "engine/event_session.h"
 #include "engine/winners_texts.h"
 #include "model/application.h"
 #include "model/core_file.h"
@@ -62,10 +61,6 @@ void ShowSaveError(QObject* owner, const QString& text) {
         ShowWideMessage(owner, text, App().title, MB_ICONERROR, 260);
     else
         ShowMessage(owner, text, App().title, MB_ICONERROR);
-}
-
-void RefreshPlayWinnersIfShown() {
-    if (App().playWinnersShown) RefreshPlayWinners();
 }
 
 }  // namespace
@@ -178,8 +173,7 @@ WinnerSaveResult SaveWinnerChanges(QObject* owner, DrawState& working, const Win
     working.batchCount = position.batchCount;
     QString errorText;
     RecordTakeBacks(app.draw, working);
-    const bool saved = SaveCoreData(owner, app.listSettings, app.participants, app.awards, working,
-                                    kSaveWinnersManagement, &errorText);
+    const bool saved = Session().Save(owner, app.awards, working, kSaveWinnersManagement, &errorText);
     RecordOutcome(saved);
     if (!saved) {
         working.currentAward = oldAward;
@@ -190,30 +184,10 @@ WinnerSaveResult SaveWinnerChanges(QObject* owner, DrawState& working, const Win
 
     app.draw = std::move(working);
     if (!edits.Any()) return WinnerSaveResult::Saved;
-    RefreshPlayWinnersIfShown();
-    if (position.awardChanged) {
-        app.rollLocked = 1;
-        PauseChannel(Channel::Stop, true);
-        LoadPrizePicture(app.draw.currentAward);
-        RebuildCandidates();
-        DiscardRollLayout();
-    } else if (edits.withdrewAny) {
-        RebuildCandidates();  // the withdrawn can win again from the next roll on
-    }
-    if (!app.playWinnersShown && !app.playParticipantsShown) RepaintAll();
+    Session().TakeBackSaved(position.awardChanged, edits.withdrewAny);
     return WinnerSaveResult::Saved;
 }
 
 void AddParticipantsDuringEvent(std::size_t firstNew) {
-    Application& app = App();
-    if (!app.eventStarted) return;
-    const EntryList& list = app.participants;
-    if (firstNew < list.size())
-        app.draw.pool.insert(app.draw.pool.end(), list.begin() + std::ptrdiff_t(firstNew), list.end());
-    RebuildCandidates();
-    DiscardRollLayout();
-    if (app.rolling) RollTick();  // a fresh batch from the grown pool
-    else if (app.playWinnersShown) RefreshPlayWinners();
-    else if (app.playParticipantsShown) RefreshPlayParticipants();
-    else RepaintAll();
+    if (App().eventStarted) Session().ListSaved(firstNew);
 }

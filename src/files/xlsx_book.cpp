@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -33,9 +35,11 @@ const char* const kErrorTexts[] = {
 
 }  // namespace
 
-QString XlsxErrorText(int code) {
-    if (code >= 1 && code <= 13) return QString::fromLatin1(kErrorTexts[code]);
-    return QStringLiteral("Error code %1.").arg(code);
+QString XlsxErrorText(int code, int systemErrno) {
+    QString text = code >= 1 && code <= 13 ? QString::fromLatin1(kErrorTexts[code])
+                                           : QStringLiteral("Error code %1.").arg(code);
+    if (systemErrno != 0) text += u' ' + QString::fromLocal8Bit(std::strerror(systemErrno));
+    return text;
 }
 
 XlsxBook::XlsxBook(const QString& path) : path_(path) {
@@ -101,7 +105,13 @@ int XlsxBook::Close() {
         if (widths_[c] > 0)
             worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c),
                                  std::min(widths_[c] + 2, kWidestColumn), nullptr);
+    errno = 0;
     const lxw_error error = workbook_close(std::exchange(book_, nullptr));
+    // Only the errors of file and zip writes carry a system cause.
+    const bool fromTheSystem = error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
+                               error == LXW_ERROR_READING_TMPFILE || error == LXW_ERROR_ZIP_FILE_OPERATION ||
+                               error == LXW_ERROR_ZIP_FILE_ADD || error == LXW_ERROR_ZIP_CLOSE;
+    systemErrno_ = fromTheSystem ? errno : 0;
     sheet_ = nullptr;
     if (error != LXW_NO_ERROR) QFile::remove(path_);
     return int(error);

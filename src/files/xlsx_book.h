@@ -12,8 +12,10 @@ struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
-// The library's error code as text.
-QString XlsxErrorText(int code);
+// The library's error code as text; with the system's error number of a
+// failed write (a full disk, ...) its cause follows, since the library's own
+// words ("Zip generic error") do not say what went wrong.
+QString XlsxErrorText(int code, int systemErrno = 0);
 
 class XlsxBook {
   public:
@@ -37,12 +39,15 @@ class XlsxBook {
     // Writes the file; on failure deletes what was written and returns the
     // library's error code (0 = success).
     int Close();
+    // The system's error number when Close() failed on a file operation, else 0.
+    int SystemErrno() const { return systemErrno_; }
 
   private:
     lxw_format* FormatOf(Format format) const;
     void Measure(int column, const QString& text);
 
     QString path_;
+    int systemErrno_ = 0;
     QByteArray utf8_;  // reused for every cell: a conversion per cell, no allocation
     QStringEncoder encoder_{QStringEncoder::Utf8};
     lxw_workbook* book_ = nullptr;

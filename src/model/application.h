@@ -103,6 +103,10 @@ struct Application {
     double stageRatio = 1.0;
     int hotKeyRegistered = 0;
     QString hotKeyError;
+
+    // The running event's session (an EventSession of engine/), made on first
+    // use; last, so it goes first and nothing it holds outlives the record.
+    std::unique_ptr<QObject> session;
 };
 
 // The process-wide record. Tests create their own and install it.

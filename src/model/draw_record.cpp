@@ -162,14 +162,16 @@ QString RecordFileName(const SystemTime& t) {
 
 QString SeedFilePath(const QString& coreFolder) { return coreFolder + QStringLiteral("/抽奖种子.lx8"); }
 
-bool SaveSeedFile(const QString& path, const SeedFile& file) {
+bool SaveSeedFile(const QString& path, const SeedFile& file, int* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = file.recordName.toUtf8();
-    return WriteEnvelopeFile(path, EnvelopeVariant::B, [&](PayloadWriter& out) {
-               const uint32_t length = uint32_t(name.size());
-               return out.Value(kSeedFileVersion) && out.Write(file.seed.data(), file.seed.size()) &&
-                      out.Value(length) && out.Write(name.constData(), std::size_t(name.size()));
-           }) == 0;
+    const int code = WriteEnvelopeFile(path, EnvelopeVariant::B, [&](PayloadWriter& out) {
+        const uint32_t length = uint32_t(name.size());
+        return out.Value(kSeedFileVersion) && out.Write(file.seed.data(), file.seed.size()) &&
+               out.Value(length) && out.Write(name.constData(), std::size_t(name.size()));
+    });
+    if (error) *error = code;
+    return code == 0;
 }
 
 bool LoadSeedFile(const QString& path, SeedFile& file) {

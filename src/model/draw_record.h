@@ -72,7 +72,8 @@ struct SeedFile {
     QString recordName;
 };
 QString SeedFilePath(const QString& coreFolder);
-bool SaveSeedFile(const QString& path, const SeedFile& file);
+// On failure *error (when given) holds the system's error code, for the message.
+bool SaveSeedFile(const QString& path, const SeedFile& file, int* error = nullptr);
 // False when missing or damaged.
 bool LoadSeedFile(const QString& path, SeedFile& file);
 

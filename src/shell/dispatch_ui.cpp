@@ -172,8 +172,7 @@ bool HandleStageKey(StageWindow& window, QKeyEvent* event) {
 }
 
 void HandleStageTimer(StageWindow&, int id) {
-    if (id == kTimerRollTick) RollTick();
-    else if (id == kTimerRollSound) SoundTick(true);
+    if (id == kTimerRollSound) SoundTick(true);
     else if (id == kTimerSoundHousekeeping) SoundTick(false);
     else if (IsPlaybackTimer(id)) PlayTick();
 }

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "engine/record_log.h"
@@ -20,6 +22,7 @@
 #include "engine/results_export.h"
 #include "engine/winners.h"
 #include "model/draw_record.h"
+#include "platform/error_codes.h"
 #include "model/record_settings.h"
 #include "model/random.h"
 #include "support/engine_fixture.h"
@@ -705,6 +708,29 @@ private slots:
         const RecordVerdict v = VerifyRecordFile(record);
         QVERIFY2(v.ok, qPrintable(v.problem));
         QVERIFY(v.ended);
+    }
+
+    // A seed file that cannot be written: the operator is told which file
+    // and why, the event goes on without a record.
+    void seedWriteFailureNamesFileAndCause() {
+        MessageResponder messages;
+        messages.answer(IDOK, QStringLiteral("抽奖记录写不进去"));
+        Fill(8, {{kFirst, 2, 1}});
+        const QString seed = SeedFilePath(App().paths.core);
+        // The disk fills just as the seed's temporary twin is written.
+        SetSaveStepHook([seed](SaveStep step) {
+            return step == SaveStep::Rename && QFile::exists(seed + u't')
+                       ? SaveStepOutcome{SaveStepOutcome::Fail, ERROR_DISK_FULL}
+                       : SaveStepOutcome{};
+        });
+        StartEvent();
+        SetSaveStepHook(nullptr);
+        QVERIFY(App().eventStarted);
+        QVERIFY(!RecordActive());
+        QCOMPARE(messages.count(), 1);
+        const QString shown = messages.last().text;
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(seed)), qPrintable(shown));
+        QVERIFY2(shown.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(shown));
     }
 
     // The batches of the seed are uniform over the pool and over the slots;

@@ -84,7 +84,6 @@ private slots:
         SetSaveStepHook(nullptr);
         SetRecordSeedSource(nullptr);
         ResetRecordSession();
-        DrawEnv() = DrawEnvironment{};
         stage_.reset();
         clock_.reset();
         program_.reset();
@@ -122,12 +121,12 @@ private slots:
             RollOrNext();
             QVERIFY(App().rolling);
             QCOMPARE(App().draw.batchCount, size);
-            QCOMPARE(stage_->running.value(kTimerRollTick), 20);  // 1000 / speed 50
+            QCOMPARE(RollTimerPeriod(), 20);  // 1000 / speed 50
             QVERIFY(!stage_->running.contains(kTimerRollSound));  // no roll sound: no 5 ms wake-ups
             RollTick();
             StopAndDraw();
             QVERIFY(!App().rolling);
-            QVERIFY(stage_->running.isEmpty());
+            QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
             // The stage shows the winners; they come from the record's seed,
             // not from the names that were rolling.
             QCOMPARE(WinnersOf(App().draw, kFirst).mid(WinnersOf(App().draw, kFirst).size() - size), BatchTexts());
@@ -145,7 +144,7 @@ private slots:
         QCOMPARE(App().draw.currentAward, 1);
         QVERIFY(!App().rolling);
         QCOMPARE(App().draw.batchCount, 0);
-        QVERIFY(stage_->running.isEmpty());
+        QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
         QCOMPARE(App().draw.candidates.size(), App().draw.pool.size());
 
         RollOrNext();
@@ -255,7 +254,7 @@ private slots:
         StopAndDraw();
         QCOMPARE(bool(App().rolling), !stops);
         QCOMPARE(WinnersOf(App().draw, kFirst).size(), stops ? 3 : 0);
-        QCOMPARE(stage_->running.contains(kTimerRollTick), !stops);
+        QCOMPARE(Session().rollTimerActive(), !stops);
     }
 
     // With unlock-first on, every roll and every award switch needs Ctrl+G;
@@ -312,7 +311,7 @@ private slots:
         QVERIFY(App().draw.winners.empty());
         QCOMPARE(Texts(App().draw.pool), pool);
         QCOMPARE(Texts(App().draw.candidates), candidates);
-        QVERIFY(stage_->running.isEmpty());
+        QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
         QVERIFY(!QFile::exists(App().paths.coreFile));
         StopAndDraw();  // nothing is rolling: a late stop does nothing
         QVERIFY(App().draw.winners.empty());
@@ -320,6 +319,60 @@ private slots:
 
     // A stop whose save fails is undone: the batch does not count, the
     // earlier winners stay, in memory and on disk; the next stop works.
+    // What the session tells the stage, in order: a stop's winners are
+    // announced before its save begins, and a failed save takes them back
+    // and says so; the roll's timer runs exactly while the roll does.
+    void sessionAnnouncesStopBeforeItsSave_data() {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("save fails") << true;
+    }
+    void sessionAnnouncesStopBeforeItsSave() {
+        QFETCH(bool, saveFails);
+        MessageResponder messages(MessageResponder::AnswerDefault);
+        Fill(20, {{kFirst, 9, 3}});
+        StartEvent();
+        QCOMPARE(stage_->events, QStringList{"eventStarted"});
+        stage_->events.clear();
+        RollOrNext();
+        QCOMPARE(stage_->events, (QStringList{"rollStarted", "batchChanged"}));
+        QVERIFY(Session().rollTimerActive());
+        QStringList atFirstSaveStep;
+        SetSaveStepHook([&](SaveStep step) {
+            if (atFirstSaveStep.isEmpty()) atFirstSaveStep = stage_->events;
+            return saveFails && step == SaveStep::Rename ? SaveStepOutcome{SaveStepOutcome::Fail, 5}
+                                                         : SaveStepOutcome{};
+        });
+        StopAndDraw();
+        QVERIFY(!Session().rollTimerActive());
+        QCOMPARE(atFirstSaveStep, (QStringList{"rollStarted", "batchChanged", "stopped"}));
+        const QStringList after = stage_->events.mid(3);
+        if (saveFails) {
+            QCOMPARE(after, (QStringList{"stopTakenBack", "saveFailed"}));
+            QCOMPARE(App().draw.batchCount, 0);
+        } else {
+            QVERIFY2(!after.contains("stopTakenBack") && !after.contains("saveFailed"), qPrintable(after.join(',')));
+            QCOMPARE(WinnersOf(App().draw, kFirst).size(), 3);
+        }
+    }
+
+    // The rolling batches come from the random source the session was made
+    // with: one that always answers its highest number leaves the shuffle and
+    // every pick where they are, so the batch is the pool's last names.
+    void sessionDrawsFromItsOwnRandomSource() {
+        MessageResponder messages;
+        Fill(10, {{kFirst, 3, 3}});
+        SessionServices services = clock_->Services();
+        services.randomBelow = [](uint32_t bound) { return bound - 1; };
+        InstallSession(services);
+        App().rng.reset();  // the program's engine must not be touched
+        StartEvent();
+        RollOrNext();
+        QCOMPARE(BatchTexts(), (QStringList{Name(7), Name(8), Name(9)}));
+        QCOMPARE(Texts(App().draw.candidates), Texts(App().draw.pool));
+        Session().CancelRoll();
+    }
+
     void failedSaveUndoesTheStop() {
         MessageResponder messages;
         Fill(20, {{kFirst, 9, 3}});
@@ -642,9 +695,11 @@ private slots:
         for (int a : answers) messages.answer(a);
         Fill(people, {{kFirst, 4, 2}});
         App().listSettings.photoMode = photoMode;
-        DrawEnv().onRemovableDrive = [&](const QString& folder) {
+        SessionServices services = clock_->Services();
+        services.onRemovableDrive = [&](const QString& folder) {
             return removable && folder == App().paths.programFolder;
         };
+        InstallSession(services);
         StartEvent();
         QCOMPARE(bool(App().eventStarted), starts);
         QCOMPARE(App().draw.currentAward, starts ? 0 : -1);
@@ -729,7 +784,7 @@ private slots:
         RollOrNext();
         App().mainScreen.rollingSpeed = speed;
         RestartRollTimer();
-        QCOMPARE(stage_->running.value(kTimerRollTick), period);
+        QCOMPARE(RollTimerPeriod(), period);
     }
 
     // Over many seeded events run through the engine, every participant

@@ -320,14 +320,14 @@ private slots:
                 TakeBackResult::Done);
         QCOMPARE(int(app.draw.pool.size()), 8);  // the copy only
         messages.answer(IDYES, QStringLiteral("\"撤消\" 正式生效"));
-        const int discards = stage_->layoutDiscards;
+        stage_->events.clear();
         app.rollLocked = 0;
         QCOMPARE(SaveWinnerChanges(nullptr, working, WinnerEdits{true, false}), WinnerSaveResult::Saved);
         QCOMPARE(messages.last().flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
         QCOMPARE(app.draw.currentAward, 0);
         QCOMPARE(app.draw.batchCount, 0);
         QCOMPARE(app.rollLocked, 1);
-        QCOMPARE(stage_->layoutDiscards, discards + 1);
+        QCOMPARE(stage_->events, QStringList{"takeBackSaved(award changed)"});  // the stage lays the roll out anew
         QCOMPARE(int(app.draw.pool.size()), 9);
         QCOMPARE(int(app.draw.candidates.size()), 9);
         QCOMPARE(DiskFingerprint(), corefix::AppFingerprint());
@@ -396,7 +396,7 @@ private slots:
         messages.answer(IDYES, QStringLiteral("正式生效"));
         QCOMPARE(SaveWinnerChanges(nullptr, working, WinnerEdits{true, false}), WinnerSaveResult::Saved);
         QVERIFY(!app.rolling);
-        QVERIFY(!stage_->running.contains(kTimerRollTick));
+        QVERIFY(!Session().rollTimerActive());
         QCOMPARE(app.draw.batchCount, 0);
         QCOMPARE(int(app.draw.pool.size()), 7);
         QCOMPARE(ReadDisk().draw.batchCount, 0);
@@ -415,20 +415,20 @@ private slots:
         const QStringList pool = Texts(app.draw.pool);
         for (int i = 4; i < 7; ++i) app.participants.push_back(MakeEntry(Name(i)));
         RollOrNext();
-        const int ticks = stage_->dynamicRebuilds, discards = stage_->layoutDiscards;
+        stage_->events.clear();
         AddParticipantsDuringEvent(4);
         QCOMPARE(Texts(app.draw.pool), pool + Range(4, 7));
         QCOMPARE(int(app.draw.candidates.size()), 5);
-        QCOMPARE(stage_->layoutDiscards, discards + 1);
-        QCOMPARE(stage_->dynamicRebuilds, ticks + 1);  // a tick drew a batch from the new pool
+        // A new layout, and a tick drew a batch from the new pool.
+        QCOMPARE(stage_->events, (QStringList{"listChanged", "batchChanged"}));
         QVERIFY(app.rolling);
         QString broken = BrokenInvariant(app.draw, true);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
         StopAndDraw();
-        const int repaints = stage_->repaints;
+        stage_->events.clear();
         app.participants.push_back(MakeEntry(Name(7)));
         AddParticipantsDuringEvent(7);
-        QCOMPARE(stage_->repaints, repaints + 1);
+        QCOMPARE(stage_->events, QStringList{"listChanged"});  // no roll: the stage shows the list anew
         QCOMPARE(Texts(app.draw.pool).last(), Name(7));
     }
 

@@ -76,7 +76,6 @@ private slots:
         Sound() = SoundHooks{};
         stage_->CloseNow();
         stage_.reset();
-        DrawEnv() = DrawEnvironment{};
         clock_.reset();
         program_.reset();
     }
@@ -243,11 +242,11 @@ private slots:
         DrawFirstAward();
         QVERIFY(StartPlayWinners(kFirst));
         App().draw.winners[0].entries.pop_back();
-        RefreshPlayWinners();
+        RefreshPlayWinnersScreen();
         QVERIFY(App().playWinnersShown);
         QCOMPARE(WinnersPage().items.front().text, QStringLiteral("一等奖 (5名)"));
         App().draw.winners[0].entries.clear();
-        RefreshPlayWinners();
+        RefreshPlayWinnersScreen();
         QVERIFY(!App().playWinnersShown);
         QVERIFY(!stage_->TimerRunning(kTimerPlayWinners));
     }

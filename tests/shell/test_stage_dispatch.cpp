@@ -95,7 +95,6 @@ private slots:
         stage_->CloseNow();
         stage_.reset();
         SetSaveStepHook(nullptr);
-        DrawEnv() = DrawEnvironment{};
         clock_.reset();
         program_.reset();
     }
@@ -111,14 +110,14 @@ private slots:
         for (int stop = 0; stop < 2; ++stop) {
             SendKey(w, Qt::Key_Space);
             QVERIFY(App().rolling);
-            QVERIFY(stage_->TimerRunning(kTimerRollTick));
+            QVERIFY(Session().rollTimerActive());
             const QStringList first = BatchTexts();
             QTRY_VERIFY(BatchTexts() != first);  // ticks draw fresh batches
             for (int i = 0; i < 5; ++i) SendKey(w, Qt::Key_Space, Qt::NoModifier, true);
             QVERIFY(App().rolling);
             SendKey(w, Qt::Key_PageDown);
             QVERIFY(!App().rolling);
-            QVERIFY(!stage_->TimerRunning(kTimerRollTick));
+            QVERIFY(!Session().rollTimerActive());
             // The stage shows the stop's winners (drawn from the record's seed).
             QVERIFY(!BatchTexts().isEmpty());
             QVERIFY(WinnersOf(App().draw, kFirst).endsWith(BatchTexts().last()));
@@ -273,7 +272,7 @@ private slots:
         QVERIFY(App().rolling);
         SendKey(w, Qt::Key_Escape);
         QVERIFY(!App().rolling);
-        QVERIFY(!stage_->TimerRunning(kTimerRollTick));
+        QVERIFY(!Session().rollTimerActive());
         QVERIFY(App().draw.winners.empty());
         QCOMPARE(App().draw.pool.size(), std::size_t(20));
         QVERIFY(!QFile::exists(App().paths.coreFile));

@@ -115,7 +115,6 @@ private slots:
         if (App().editMode) CancelEditing();
         stage_->CloseNow();
         stage_.reset();
-        DrawEnv() = DrawEnvironment{};
         clock_.reset();
         program_.reset();
     }

@@ -1,6 +1,6 @@
 // Shared by the draw engine tests: a program folder with participants and
-// awards, a clock the test moves, a recorder of the stage hooks, and the
-// core data file read back from disk.
+// awards, a clock the test moves, a recorder of what the session tells the
+// stage, and the core data file read back from disk.
 #pragma once
 
 #include <QDateTime>
@@ -16,6 +16,7 @@
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "files/envelope.h"
 
 namespace drawfix {
@@ -46,18 +47,19 @@ inline void Fill(int participants, const std::vector<AwardRow>& awards) {
     app.antiMisPress.minRollOn = 0;
 }
 
-// The two clocks the engine reads, moved by hand: the local time it keeps in
-// files and the monotonic one it measures durations with.
+// The two clocks the session reads, moved by hand: the local time it keeps in
+// files and the monotonic one it measures durations with. Made, it gives
+// App() a fresh session that reads them (make it before anything subscribes).
 struct FakeClock {
     QDateTime now{QDate(2026, 12, 13), QTime(19, 30, 0)};
     qint64 monotonicMs = 1'000'000;
-    FakeClock() {
-        DrawEnv().now = [this] { return Time(); };
-        DrawEnv().monotonicMs = [this] { return monotonicMs; };
-    }
-    ~FakeClock() {
-        DrawEnv().now = nullptr;
-        DrawEnv().monotonicMs = nullptr;
+    FakeClock() { InstallSession(Services()); }
+    // This clock's services, for a test that adds its own to them.
+    SessionServices Services() {
+        SessionServices services;
+        services.now = [this] { return Time(); };
+        services.monotonicMs = [this] { return monotonicMs; };
+        return services;
     }
     SystemTime Time() const {
         SystemTime t;
@@ -80,20 +82,41 @@ struct FakeClock {
     void SetClockBy(qint64 ms) { now = now.addMSecs(ms); }
 };
 
-// Records what the engine asks of the stage.
+// Records what the session tells the stage, and the timers the stage is
+// asked to run for the sound and the playback screens.
 struct StageRecorder {
     QMap<int, int> running;  // timer id -> period
-    int repaints = 0, dynamicRebuilds = 0, layoutDiscards = 0;
+    QStringList events;      // the session's signals, in order
+    QObject context;
     StageRecorder() {
         StageHooks& s = Stage();
         s.startTimer = [this](int id, int period) { running[id] = period; };
         s.killTimer = [this](int id) { running.remove(id); };
-        s.repaintAll = [this] { ++repaints; };
-        s.rebuildDynamic = [this] { ++dynamicRebuilds; };
-        s.discardRollLayout = [this] { ++layoutDiscards; };
+        EventSession* session = &Session();
+        auto note = [this, session](auto signal, const char* name) {
+            QObject::connect(session, signal, &context, [this, name] { events << QString::fromLatin1(name); });
+        };
+        note(&EventSession::eventStarted, "eventStarted");
+        note(&EventSession::eventResumed, "eventResumed");
+        note(&EventSession::awardChanged, "awardChanged");
+        note(&EventSession::rollStarted, "rollStarted");
+        note(&EventSession::batchChanged, "batchChanged");
+        note(&EventSession::stopped, "stopped");
+        note(&EventSession::stopTakenBack, "stopTakenBack");
+        note(&EventSession::rollCancelled, "rollCancelled");
+        note(&EventSession::rollAreaChanged, "rollAreaChanged");
+        note(&EventSession::listChanged, "listChanged");
+        note(&EventSession::eventEnded, "eventEnded");
+        note(&EventSession::saveFailed, "saveFailed");
+        QObject::connect(session, &EventSession::takeBackSaved, &context, [this](bool awardChanged) {
+            events << (awardChanged ? QStringLiteral("takeBackSaved(award changed)") : QStringLiteral("takeBackSaved"));
+        });
     }
     ~StageRecorder() { Stage() = StageHooks{}; }
 };
+
+// The roll's timer period, 0 when it is not running.
+inline int RollTimerPeriod() { return Session().rollTimerActive() ? Session().rollTimerInterval() : 0; }
 
 inline QStringList Texts(const EntryList& list) {
     QStringList out;

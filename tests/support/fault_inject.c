@@ -10,12 +10,21 @@
  * path (stdio reaches the system through glibc's own calls, which a
  * preloaded write() never sees, so fwrite() is caught where it enters).
  * When the fault fires, "FAULT FIRED OP N PATH" goes to standard output, in
- * line with what the program writes there itself. */
+ * line with what the program writes there itself.
+ *
+ * ERR may also be KILL: a power cut at that call. A write then puts only the
+ * first half of its bytes on the file before the process ends with SIGKILL;
+ * the other calls end it before they happen.
+ *
+ * With LOTIX_FAULT_ARMED=0 the rule sleeps until the program under test
+ * calls lotix_fault_arm() (found with dlsym), so that it counts the calls of
+ * one chosen action only. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,7 +34,7 @@
 enum { kMaxFds = 4096 };
 
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
-static int g_ready, g_op = -1, g_nth, g_err, g_count, g_fired;
+static int g_ready, g_op = -1, g_nth, g_err, g_count, g_fired, g_kill, g_armed = 1;
 static char g_fragment[512];
 static char g_watched[kMaxFds];  /* descriptors opened on a matching path */
 
@@ -41,18 +50,33 @@ static void Setup(void) {
     if (sscanf(rule, "%15[^:]:%d:%15[^:]:%511[^\n]", op, &nth, err, g_fragment) != 4) return;
     g_nth = nth;
     g_err = !strcmp(err, "ENOSPC") ? ENOSPC : !strcmp(err, "EACCES") ? EACCES : EIO;
+    g_kill = !strcmp(err, "KILL");
+    const char* armed = getenv("LOTIX_FAULT_ARMED");
+    g_armed = !(armed && !strcmp(armed, "0"));
     g_op = !strcmp(op, "open") ? OP_OPEN : !strcmp(op, "write") ? OP_WRITE
          : !strcmp(op, "fsync") ? OP_FSYNC : !strcmp(op, "rename") ? OP_RENAME : -1;
 }
 
 static int Matches(const char* path) { return path && g_fragment[0] && strstr(path, g_fragment) != NULL; }
 
+__attribute__((visibility("default"))) void lotix_fault_arm(void) {
+    pthread_mutex_lock(&g_lock);
+    Setup();
+    g_armed = 1;
+    pthread_mutex_unlock(&g_lock);
+}
+
+static void PowerCut(void) {
+    raise(SIGKILL);
+    for (;;) pause();
+}
+
 /* True when this call is the one to fail. */
 static int Fire(int op, const char* what) {
     int fire = 0;
     pthread_mutex_lock(&g_lock);
     Setup();
-    if (op == g_op && !g_fired && ++g_count == g_nth) {
+    if (op == g_op && g_armed && !g_fired && ++g_count == g_nth) {
         g_fired = 1;
         fire = 1;
     }
@@ -80,6 +104,7 @@ static int ForWriting(int flags) { return (flags & O_ACCMODE) != O_RDONLY || (fl
 static int OpenCommon(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
     Setup();
     if (Matches(path) && ForWriting(flags) && Fire(OP_OPEN, path)) {
+        if (g_kill) PowerCut();
         errno = g_err;
         return -1;
     }
@@ -120,6 +145,7 @@ static FILE* FopenCommon(const char* name, const char* path, const char* mode) {
     Setup();
     const int writing = strpbrk(mode, "wa+") != NULL;
     if (Matches(path) && writing && Fire(OP_OPEN, path)) {
+        if (g_kill) PowerCut();
         errno = g_err;
         return NULL;
     }
@@ -149,6 +175,10 @@ int fclose(FILE* f) {
 ssize_t write(int fd, const void* buf, size_t n) {
     REAL(write);
     if (Watched(fd) && Fire(OP_WRITE, "write")) {
+        if (g_kill) {
+            (void)real_write(fd, buf, n / 2);
+            PowerCut();
+        }
         errno = g_err;
         return -1;
     }
@@ -158,6 +188,14 @@ ssize_t write(int fd, const void* buf, size_t n) {
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
     REAL(fwrite);
     if (Watched(fileno(f)) && Fire(OP_WRITE, "fwrite")) {
+        if (g_kill) {
+            /* What stdio had buffered reaches the file, then half of this. */
+            REAL(fflush);
+            real_fflush(f);
+            ssize_t (*raw)(int, const void*, size_t) = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+            (void)raw(fileno(f), buf, size * n / 2);
+            PowerCut();
+        }
         errno = g_err;
         return 0;
     }
@@ -167,6 +205,7 @@ size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
 int fsync(int fd) {
     REAL(fsync);
     if (Watched(fd) && Fire(OP_FSYNC, "fsync")) {
+        if (g_kill) PowerCut();
         errno = g_err;
         return -1;
     }
@@ -176,6 +215,7 @@ int fsync(int fd) {
 int fdatasync(int fd) {
     REAL(fdatasync);
     if (Watched(fd) && Fire(OP_FSYNC, "fdatasync")) {
+        if (g_kill) PowerCut();
         errno = g_err;
         return -1;
     }
@@ -186,6 +226,7 @@ int rename(const char* from, const char* to) {
     REAL(rename);
     Setup();
     if ((Matches(from) || Matches(to)) && Fire(OP_RENAME, to)) {
+        if (g_kill) PowerCut();
         errno = g_err;
         return -1;
     }
@@ -196,6 +237,7 @@ int renameat(int fromdir, const char* from, int todir, const char* to) {
     REAL(renameat);
     Setup();
     if ((Matches(from) || Matches(to)) && Fire(OP_RENAME, to)) {
+        if (g_kill) PowerCut();
         errno = g_err;
         return -1;
     }
@@ -206,6 +248,7 @@ int renameat2(int fromdir, const char* from, int todir, const char* to, unsigned
     REAL(renameat2);
     Setup();
     if ((Matches(from) || Matches(to)) && Fire(OP_RENAME, to)) {
+        if (g_kill) PowerCut();
         errno = g_err;
         return -1;
     }

@@ -10,12 +10,16 @@ Kills: the driver plays seeded operator actions on one program folder; most
 runs end at a chosen save step (SIGKILL from inside the save-step hook), with
 --random-kills some end by SIGKILL from here after a random delay. After each
 kill: every data file whole, every acknowledged winner still on disk, no
-winner twice, pool + winners + abandoned = participants; when an event ends
-its draw record verifies (tools/verify_draw_record.py).
+winner twice, pool + winners + abandoned = participants, every photo whole,
+a settings save in flight either all there or all absent; when an event
+ends its draw record verifies (tools/verify_draw_record.py). Some kills are
+power cuts inside a write of the program's files (the fault library writes
+half the bytes, then SIGKILL), armed for one chosen action.
 
 Faults: the driver runs one action with the fault library preloaded, so the
-N-th open, write, fsync or rename on the program's files fails with ENOSPC,
-EIO or EACCES. Then: a message that names the file and the cause, the old
+N-th open, write, fsync or rename on the program's files (counted from the
+action's start, or in a third of the rounds from the program's) fails with
+ENOSPC, EIO or EACCES. Then: a message that names the file and the cause, the old
 files intact, the same action succeeding once more, and no "ok" without the
 save on disk.
 
@@ -91,6 +95,8 @@ def classify(problem):
     """The count a problem of lx_check.check goes to."""
     if "repeats" in problem:
         return "repeated winners"
+    if any(w in problem for w in ("JPEG", "PNG", "photo")):
+        return "damaged photos"
     if any(w in problem for w in ("digest", "tag", "whole", "cut short")):
         return "damaged files"
     return "broken sums"
@@ -99,6 +105,13 @@ def classify(problem):
 # Records the program said it could not write to: they are incomplete, and
 # the operator was told so ("抽奖记录写不进去"), so they are not held to verify.
 EXCUSED = set()
+# What the operator is told when an event's record stops being written (a
+# failed write, or a restart that cannot go on with it).
+RECORD_LOST = ("抽奖记录写不进去", "找不到这次抽奖活动的种子文件", "抽奖记录文件不见了或是空的")
+
+
+def record_loss_told(lines):
+    return any(l.startswith("msg ") and any(t in l for t in RECORD_LOST) for l in lines)
 
 
 def note_excused(lines):
@@ -120,15 +133,40 @@ def newest_record_problem(folder):
     if os.path.basename(newest) in EXCUSED:
         return None
     done = subprocess.run([sys.executable, VERIFY, newest], capture_output=True, text=True)
+    if done.returncode != 0 and "no line end" in done.stdout:
+        # A power cut inside an append leaves the front of a line, which the
+        # next start drops: what stands before it must verify as it is.
+        with open(newest, "rb") as f:
+            data = f.read()
+        with tempfile.TemporaryDirectory() as scratch:
+            whole = os.path.join(scratch, os.path.basename(newest))
+            with open(whole, "wb") as f:
+                f.write(data[:data.rfind(b"\n") + 1])
+            done = subprocess.run([sys.executable, VERIFY, whole], capture_output=True, text=True)
+        TORN_RECORDS[0] += 1
     if done.returncode != 0 and "[open]" not in done.stdout:
         return done.stdout.strip()[-300:]
     return None
+
+
+TORN_RECORDS = [0]  # records found with a cut-short last line after a kill
 
 
 def on_disk(state):
     if state is None:
         return set()
     return set(lx_check.flat(state["winners"])) | set(lx_check.flat(state["abandoned"]))
+
+
+def settings_payloads(folder):
+    """Every settings file's payload, by path."""
+    found = {}
+    for root, _dirs, files in os.walk(os.path.join(folder, lx_check.DATA)):
+        for name in files:
+            if name.endswith(".lx8") and name not in ("核心数据.lx8", "抽奖种子.lx8"):
+                path = os.path.join(root, name)
+                found[path] = lx_check.settings_payload(path)
+    return found
 
 
 class KillCampaign:
@@ -140,12 +178,29 @@ class KillCampaign:
         self.next_action = 0
         self.acked = set()  # winners the program said it saved, not taken back since
         self.records = set()
+        self.record_loss_told = False  # since the event began
+        # Settings: every settings file's payload at the last check, and the
+        # values saves in the life so far announced and had acknowledged.
+        self.payloads = {}
+        self.settings_acked = {}
+        self.announced = None  # (action, path, {offset: value}) of the save in flight
 
     def follow(self, run):
         """Reads a life's lines; returns the action in flight when it ended (or None)."""
         in_flight = None
+        self.settings_acked = {}
+        self.announced = None
         for line in run.lines:
             word, _, rest = line.partition(" ")
+            if word == "msg" and any(t in rest for t in RECORD_LOST):
+                self.record_loss_told = True
+            if word == "saves":
+                n, path, *fields = rest.split(" ")
+                values = {int(f.split("=")[0]): int(f.split("=")[1]) for f in fields}
+                self.announced = (int(n), os.path.join(self.folder, path), values)
+            elif word == "ok" and self.announced and self.announced[0] == int(rest.split(" ", 1)[0]):
+                self.settings_acked.setdefault(self.announced[1], {}).update(self.announced[2])
+                self.announced = None
             if word == "begin":
                 n, kind = rest.split(" ", 1)
                 in_flight = (int(n), kind)
@@ -164,7 +219,14 @@ class KillCampaign:
                 self.acked.discard(rest)
             elif word == "ended":
                 self.acked = set()
-                self.check_record(rest)
+                if rest == "-":
+                    # The record had stopped being written: the operator must have been told.
+                    if not self.record_loss_told:
+                        self.tally.problem("record", "an event ended without its record, nobody told")
+                    self.tally.counts["events ended without a record (told)"] += 1
+                else:
+                    self.check_record(rest)
+                self.record_loss_told = False
             elif word == "fail":
                 n = int(rest.split(" ", 1)[0])
                 self.next_action = n + 1
@@ -192,6 +254,19 @@ class KillCampaign:
         if len(missing) > allowed:
             self.tally.problem("lost stops", "%d acknowledged winners missing: %s"
                                % (len(missing), sorted(missing)[:5]))
+        # A settings save cut off: all its values there, or all the old ones
+        # (as on disk at the last check, or as a save since then had them).
+        if self.announced and in_flight and in_flight[0] == self.announced[0]:
+            _n, path, new = self.announced
+            old = lx_check.payload_values(self.payloads.get(path), new)
+            if old is not None or path in self.settings_acked:
+                old = dict(old or {})
+                old.update({o: v for o, v in self.settings_acked.get(path, {}).items() if o in new})
+            why = lx_check.settings_problem(path, new, old)
+            if why:
+                self.tally.problem("settings half saved", why)
+            self.tally.counts["kills during a settings save"] += 1
+        self.payloads = settings_payloads(self.folder)
         # The newest draw record: its chain holds after the kill, ended or not.
         why = newest_record_problem(self.folder)
         if why:
@@ -205,6 +280,18 @@ class KillCampaign:
         first = self.next_action
         if random_kill:
             run = drive(self.args, self.folder, first, count, kill_after=self.rng.uniform(0.3, 4.0))
+        elif self.rng.random() < 0.3:
+            # A power cut inside a write (or before a rename) of one action:
+            # the photo folder, or the data files.
+            target = first + self.rng.randrange(count)
+            op = self.rng.choice(("write", "write", "write", "rename"))
+            fragment = self.rng.choice(("照片", ".lx8", "Lotix_8x_data"))
+            rule = "%s:%d:KILL:%s" % (op, self.rng.randint(1, 3), fragment)
+            run = drive(self.args, self.folder, first, count, env_extra={
+                "LD_PRELOAD": self.args.fault_lib, "LOTIX_FAULT": rule,
+                "LOTIX_FAULT_ARMED": "0", "LOTIX_FAULT_ACTION": str(target)})
+            if run.killed():
+                self.tally.counts["kills inside a write"] += 1
         else:
             target = first + self.rng.randrange(count)
             step = self.rng.choice([self.rng.randrange(6), self.rng.randrange(40)])
@@ -226,15 +313,22 @@ class KillCampaign:
         return run.killed()
 
 
+FAULT_RECORD_LOSS_TOLD = False
+
+
 def fault_round(args, tally, folder, rng, action):
     op, err = rng.choice(OPS), rng.choice(ERRORS)
     nth = rng.randint(1, 3)
-    # Mostly the data files (core, settings, seed), then the record and the exports.
-    target = rng.choice([".lx8", ".lx8", ".lx8", ".lx8", "抽奖记录", "/导出/"])
+    # Mostly the data files (core, settings, seed), then the photos, the record and the exports.
+    target = rng.choice([".lx8", ".lx8", ".lx8", ".lx8", "照片", "抽奖记录", "/导出/"])
     rule = "%s:%d:%s:%s" % (op, nth, err, target)
     before_problems, before_state = lx_check.check(folder)
-    run = drive(args, folder, action, 1, env_extra={
-        "LOTIX_FAULT": rule, "LD_PRELOAD": args.fault_lib})
+    env = {"LOTIX_FAULT": rule, "LD_PRELOAD": args.fault_lib}
+    # Mostly counted from the action's start, so that every kind of save
+    # gets its share; otherwise from the program's start (loading, shutdown).
+    if rng.random() < 0.67:
+        env.update({"LOTIX_FAULT_ARMED": "0", "LOTIX_FAULT_ACTION": str(action)})
+    run = drive(args, folder, action, 1, env_extra=env)
     fired = any(l.startswith("FAULT FIRED") for l in run.lines)
     kind = next((l.split()[2] for l in run.lines if l.startswith("begin ")), "?")
     # What the action said right after the fault hit it: a save that failed
@@ -279,7 +373,7 @@ def fault_round(args, tally, folder, rng, action):
         elif cause not in text and not (err == "ENOSPC" and "磁盘" in text) and not (
                 err == "EACCES" and ("权限" in text or "拒绝" in text)):
             tally.problem("wrong messages", "%s in %s: cause missing in %r" % (rule, kind, text[:300]))
-        if not silent and not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果")):
+        if not silent and not any(name in text for name in (".lx8", ".jsonl", ".xlsx", ".txt", "导出", "结果", "照片")):
             tally.problem("wrong messages", "%s in %s: no file named in %r" % (rule, kind, text[:300]))
     if failed:
         if not any(l.startswith("intact ") and l.split()[2] == "yes" for l in run.lines):
@@ -304,8 +398,17 @@ def fault_round(args, tally, folder, rng, action):
     for w in won:
         if w not in disk and state is not None and state["current"] >= 0:
             tally.problem("lost stops", "%s reported won under fault %s, not on disk" % (w, rule))
+    global FAULT_RECORD_LOSS_TOLD
     for l in run.lines:
-        if l.startswith("ended ") and os.path.basename(l[6:]) not in EXCUSED:
+        if record_loss_told([l]):
+            FAULT_RECORD_LOSS_TOLD = True
+        if l == "ended -":
+            if not FAULT_RECORD_LOSS_TOLD:
+                tally.problem("record", "after fault %s: an event ended without its record, nobody told" % rule)
+            tally.counts["events ended without a record (told)"] += 1
+        if l.startswith("ended "):
+            FAULT_RECORD_LOSS_TOLD = False
+        if l.startswith("ended ") and l != "ended -" and os.path.basename(l[6:]) not in EXCUSED:
             path = l[6:]
             done = subprocess.run([sys.executable, VERIFY, path], capture_output=True, text=True)
             tally.counts["records verified"] += 1
@@ -339,6 +442,7 @@ def main(argv):
         while tally.counts["kills"] < args.kills and rounds < args.kills * 4:
             rounds += 1
             kills.one(args.random_kills and rounds % 3 == 0)
+            tally.counts["lives"] += 1
             if rounds % 100 == 0:
                 print("progress: %s" % dict(tally.counts), flush=True)
 
@@ -356,7 +460,8 @@ def main(argv):
         if not args.keep:
             shutil.rmtree(root, ignore_errors=True)
 
-    problems = ("damaged files", "lost stops", "repeated winners", "broken sums", "wrong messages",
+    problems = ("damaged files", "damaged photos", "settings half saved", "lost stops", "repeated winners",
+                "broken sums", "wrong messages",
                 "unreported failures",
                 "retry failed", "hangs", "crashes", "record")
     for key in sorted(tally.counts):
@@ -365,6 +470,7 @@ def main(argv):
     for key in problems:
         print("%-40s %d" % (key, tally.counts[key]))
     print("%-40s %d" % ("records excused (write failure shown)", len(EXCUSED)))
+    print("%-40s %d" % ("records with a cut-short last line", TORN_RECORDS[0]))
     print("seconds %.0f" % (time.monotonic() - started))
     for f in tally.findings:
         print("FINDING " + f)

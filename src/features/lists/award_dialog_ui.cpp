@@ -714,28 +714,33 @@ void AwardSettingsDialog::Save() {
                       true, true))
             return;
     }
+    if (SaveAwardList(this, awards_, listChanged_ || addedMidEvent_, addedMidEvent_ ? firstInsert_ : -1)) accept();
+}
+
+bool SaveAwardList(QObject* owner, const std::vector<Award>& awards, bool changed, int firstAdded) {
+    Application& app = App();
+    const bool event = app.eventStarted != 0;
     const int oldAward = app.draw.currentAward;
     const int oldBatch = app.draw.batchCount;
-    if (addedMidEvent_) {
-        app.draw.currentAward = firstInsert_;
+    if (firstAdded >= 0) {
+        app.draw.currentAward = firstAdded;
         app.draw.batchCount = 0;
     }
-    const bool recorded = event && (listChanged_ || addedMidEvent_);
-    if (recorded) RecordAwardsChanged(awards_);
-    const bool saved = SaveCoreData(this, app.listSettings, app.participants, awards_, app.draw, kSaveAwards);
+    const bool recorded = event && changed;
+    if (recorded) RecordAwardsChanged(awards);
+    const bool saved = SaveCoreData(owner, app.listSettings, app.participants, awards, app.draw, kSaveAwards);
     if (recorded) RecordOutcome(saved);
     if (!saved) {
         app.draw.currentAward = oldAward;
         app.draw.batchCount = oldBatch;
-        return;
+        return false;
     }
-    const bool changed = listChanged_ || addedMidEvent_;
-    app.awards = awards_;
-    accept();
-    if (!event || !changed) return;
-    if (addedMidEvent_ && !app.rolling) LoadPrizePicture(app.draw.currentAward);
-    if (app.playWinnersShown || app.playParticipantsShown) return;
+    app.awards = awards;
+    if (!event || !changed) return true;
+    if (firstAdded >= 0 && !app.rolling) LoadPrizePicture(app.draw.currentAward);
+    if (app.playWinnersShown || app.playParticipantsShown) return true;
     RefreshStageAfterListChange();
+    return true;
 }
 
 void AwardSettingsDialog::reject() {

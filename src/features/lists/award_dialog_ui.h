@@ -17,6 +17,13 @@ class QTableWidget;
 
 void ShowAwardSettingsDialog(QWidget* owner);
 
+// The award dialog's save once its questions are answered: the award list
+// (changed: edited while the event runs, noted in the draw record; with
+// firstAdded >= 0 awards were added from that index on, and the draw goes on
+// from the first of them). False when the save failed (shown over owner);
+// the running draw is as before then.
+bool SaveAwardList(QObject* owner, const std::vector<Award>& awards, bool changed, int firstAdded);
+
 // The file chooser of "添加" (tests replace it; empty = the system dialog).
 void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser);
 

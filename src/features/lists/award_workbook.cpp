@@ -126,7 +126,7 @@ CopyOutcome CopyFile(const QString& source, const QString& target, int* code) {
 
 }  // namespace
 
-int WriteAwardWorkbook(const QString& path, const std::vector<Award>& awards) {
+int WriteAwardWorkbook(const QString& path, const std::vector<Award>& awards, int* systemErrno) {
     XlsxBook book(path);
     for (int c = 0; c < kAwardWorkbookHeaders.size(); ++c) book.Write(0, c, kAwardWorkbookHeaders[c], XlsxBook::kHeader);
     int row = 1;
@@ -137,7 +137,9 @@ int WriteAwardWorkbook(const QString& path, const std::vector<Award>& awards) {
         for (int c = 0; c < 7; ++c) book.Write(row, c, cells[c], XlsxBook::kText);
         ++row;
     }
-    return book.Close();
+    const int code = book.Close();
+    if (systemErrno) *systemErrno = book.SystemErrno();
+    return code;
 }
 
 AwardWorkerResult CopyAwardPictures(const std::vector<Award>& awards, const QString& prizeFolder,

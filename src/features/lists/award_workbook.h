@@ -21,7 +21,8 @@ extern const QStringList kAwardWorkbookHeaders;  // the seven column headers
 
 // Writes the header row and one row per award, every value as text.
 // Returns libxlsxwriter's error code (0 = written).
-int WriteAwardWorkbook(const QString& path, const std::vector<Award>& awards);
+// *systemErrno (when given): the system cause of a failed close, or 0.
+int WriteAwardWorkbook(const QString& path, const std::vector<Award>& awards, int* systemErrno = nullptr);
 
 // One prize picture that could not travel.
 struct PictureFailure {

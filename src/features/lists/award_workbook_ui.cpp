@@ -154,11 +154,12 @@ void ExportAwards(QWidget* owner, const std::vector<Award>& awards) {
         return;
     }
     const QString workbook = folder + u'/' + kAwardWorkbookName;
-    if (const int code = WriteAwardWorkbook(workbook, awards); code != 0) {
+    int systemErrno = 0;
+    if (const int code = WriteAwardWorkbook(workbook, awards, &systemErrno); code != 0) {
         ::unlink(QFile::encodeName(workbook).constData());  // a failed close leaves half a file
         ShowWideMessage(owner,
                         kExportHead + QStringLiteral("写文件报错：\n%1\n%2\n( %3 )")
-                                          .arg(place, name + u'/' + kAwardWorkbookName, XlsxErrorText(code)) +
+                                          .arg(place, name + u'/' + kAwardWorkbookName, XlsxErrorText(code, systemErrno)) +
                             kTryElsewhere,
                         app.title, MB_ICONWARNING, 260);
         return;

@@ -413,28 +413,46 @@ void ParticipantDialog::AddMidEvent() {
     }
 }
 
+bool SaveListGrownDuringEvent(QObject* owner, const ListSettings& settings, const EntryList& entries) {
+    Application& app = App();
+    const std::size_t before = app.participants.size();
+    ++app.draw.listChanges;
+    RecordListAdded(entries, before);
+    const std::size_t poolBefore = app.draw.pool.size();
+    if (app.eventStarted && entries.size() > before)
+        app.draw.pool.insert(app.draw.pool.end(), entries.begin() + std::ptrdiff_t(before), entries.end());
+    const bool saved = SaveCoreData(owner, settings, entries, app.awards, app.draw, kSaveParticipants);
+    // AddParticipantsDuringEvent adds them to the running draw for good.
+    app.draw.pool.erase(app.draw.pool.begin() + std::ptrdiff_t(poolBefore), app.draw.pool.end());
+    RecordOutcome(saved);
+    if (!saved) {
+        --app.draw.listChanges;
+        return false;
+    }
+    app.listSettings = settings;
+    app.participants = entries;
+    if (app.eventStarted && entries.size() > before) AddParticipantsDuringEvent(before);
+    else RefreshStageAfterListChange();
+    return true;
+}
+
 void ParticipantDialog::Save() {
     Application& app = App();
     if (addedMidEvent_) {
         if (!AskYesNo(this, QStringLiteral("保存追加的名单？\n\n保存后，追加的名单从下一次抽取起参加抽奖，不能再删除。"), true, true))
             return;
-    } else if (app.coreReadFailed) {
+        if (SaveListGrownDuringEvent(this, settings_, entries_)) accept();
+        return;
+    }
+    if (app.coreReadFailed) {
         if (!AskYesNo(this,
                       QStringLiteral("启动时读取 %1 失败。\n\n保存会覆盖这个文件中原有的奖项和抽奖结果，确定保存？")
                           .arg(RelativeToProgramFolder(app.paths.coreFile)),
                       true, true))
             return;
     }
-    if (addedMidEvent_) {
-        ++app.draw.listChanges;
-        RecordListAdded(entries_, app.participants.size());
-    }
     const bool saved = SaveCoreData(this, settings_, entries_, app.awards, app.draw, kSaveParticipants);
-    if (addedMidEvent_) RecordOutcome(saved);
-    if (!saved) {
-        if (addedMidEvent_) --app.draw.listChanges;
-        return;
-    }
+    if (!saved) return;
     const std::size_t before = app.participants.size();
     app.listSettings = settings_;
     app.participants = entries_;

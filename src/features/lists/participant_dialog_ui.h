@@ -18,6 +18,13 @@ void ShowParticipantListDialog(QWidget* owner);
 // a stage that shows them.
 void RefreshStageAfterListChange();
 
+// Saves a list that grew during the event (the entries past the stored list
+// are new): its draw-record entry, then the list together with a pool that
+// already holds the new people, in one save, so a crash right after it
+// cannot leave them listed but out of the draw. Then they join the draw.
+// False when the save failed (shown over owner); nothing changed then.
+bool SaveListGrownDuringEvent(QObject* owner, const ListSettings& settings, const EntryList& entries);
+
 // The two columns of the list view over the working entries.
 class ParticipantModel : public QAbstractTableModel {
     Q_OBJECT

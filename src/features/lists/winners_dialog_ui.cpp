@@ -125,7 +125,7 @@ protected:
     }
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
-        view_->setColumnWidth(0, view_->viewport()->width() * (objectName() == "dialog409" ? 20 : 40) / 100);
+        view_->setColumnWidth(0, view_->viewport()->width() * (objectName() == "remainingPoolDialog" ? 20 : 40) / 100);
     }
 
 private:

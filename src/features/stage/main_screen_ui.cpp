@@ -1,5 +1,5 @@
 // The stage window's main screen: layers kept by MainScreen, the draw
-// engine's hooks, and the mouse on the draw button.
+// session's signals, and the mouse on the draw button.
 #include "features/stage/main_screen_ui.h"
 
 #include <QMouseEvent>
@@ -7,6 +7,7 @@
 
 #include "model/application.h"
 #include "model/commands.h"
+#include "engine/event_session.h"
 #include "engine/stage_hooks.h"
 #include "features/stage/edit_mode_ui.h"
 #include "features/stage/main_screen.h"
@@ -30,29 +31,27 @@ void InstallStageRenderer(QWidget& window) {
     MainScreen& screen = StageMainScreen();
     if (HasApp()) LoadMainScreenPictures(App(), screen.pictures());
     StageHooks& hooks = Stage();
-    hooks.repaintAll = [w, &screen] {
+    auto repaintAll = [w, &screen] {
         if (!HasApp()) return;
         screen.SetSize(CanvasSize(StageDeviceSize(*w)));
         screen.RebuildAll(App());
         w->update();
     };
-    hooks.rebuildStatic = [&screen] {
-        if (HasApp()) screen.RebuildStatic(App());
-    };
-    hooks.rebuildDynamic = [&screen] {
-        if (HasApp()) screen.RebuildDynamic(App());
-    };
-    hooks.present = [w, &screen] {
-        // A rolling tick repaints only what it changed on the main screen.
+    // A rolling tick repaints only what it changed on the main screen.
+    auto present = [w, &screen] {
         const QRect dirty = screen.TakeDirty();
         if (PlayScreenOnShow() || !HasApp())
             w->update();
         else if (!dirty.isEmpty())
             w->update(ToWindow(*w, dirty));
     };
+    auto repaintRollArea = [&screen, present] {
+        screen.RebuildStatic(App());
+        screen.RebuildDynamic(App());
+        present();
+    };
     // A stop: painted and flushed here, so the frame is out before the save.
-    hooks.showStopNow = [w, &screen] {
-        if (!HasApp()) return;
+    auto showStopNow = [w, &screen] {
         if (PlayScreenOnShow()) {
             w->repaint();
             return;
@@ -61,12 +60,61 @@ void InstallStageRenderer(QWidget& window) {
         screen.RebuildDynamic(App());
         if (const QRect dirty = screen.TakeDirty(); !dirty.isEmpty()) w->repaint(ToWindow(*w, dirty));
     };
-    hooks.discardRollLayout = [&screen] { screen.DiscardRollLayout(); };
-    hooks.preparePhotoCache = [&screen] {
-        if (HasApp() && App().listSettings.photoMode)
-            screen.photoCache().Prepare(App().participants, App().listSettings.photoSize);
+    auto preparePhotoCache = [&screen] {
+        if (App().listSettings.photoMode) screen.photoCache().Prepare(App().participants, App().listSettings.photoSize);
     };
-    hooks.releasePhotoCache = [&screen] { screen.photoCache().Clear(); };
+    hooks.repaintAll = repaintAll;
+    hooks.discardRollLayout = [&screen] { screen.DiscardRollLayout(); };
+    if (HasApp()) {
+        EventSession* session = &Session();
+        QObject::connect(session, &EventSession::eventStarted, w, [&screen, repaintAll, preparePhotoCache] {
+            preparePhotoCache();
+            screen.DiscardRollLayout();
+            repaintAll();
+        });
+        QObject::connect(session, &EventSession::eventResumed, w, [&screen, preparePhotoCache] {
+            screen.DiscardRollLayout();
+            preparePhotoCache();
+        });
+        QObject::connect(session, &EventSession::awardChanged, w, [&screen, repaintAll] {
+            screen.DiscardRollLayout();
+            repaintAll();
+        });
+        QObject::connect(session, &EventSession::rollStarted, w, [&screen] {
+            screen.DiscardRollLayout();
+            screen.RebuildStatic(App());
+        });
+        QObject::connect(session, &EventSession::batchChanged, w, [&screen, present] {
+            screen.RebuildDynamic(App());
+            present();
+        });
+        QObject::connect(session, &EventSession::stopped, w, showStopNow);
+        QObject::connect(session, &EventSession::stopTakenBack, w, showStopNow);
+        QObject::connect(session, &EventSession::rollCancelled, w, repaintRollArea);
+        // The lock or the record's fingerprint: off screen while a play screen is shown.
+        QObject::connect(session, &EventSession::rollAreaChanged, w, [repaintRollArea] {
+            if (MainScreenOnShow()) repaintRollArea();
+        });
+        QObject::connect(session, &EventSession::takeBackSaved, w, [&screen, repaintAll](bool awardChanged) {
+            if (App().playWinnersShown) RefreshPlayWinnersScreen();
+            if (awardChanged) screen.DiscardRollLayout();
+            if (MainScreenOnShow()) repaintAll();
+        });
+        // A roll going on draws its next batch from the new pool itself.
+        QObject::connect(session, &EventSession::listChanged, w, [&screen, repaintAll] {
+            screen.DiscardRollLayout();
+            const Application& app = App();
+            if (app.rolling) return;
+            if (app.playWinnersShown) RefreshPlayWinnersScreen();
+            else if (app.playParticipantsShown) RefreshPlayParticipantsScreen();
+            else repaintAll();
+        });
+        QObject::connect(session, &EventSession::eventEnded, w, [&screen, repaintAll] {
+            screen.photoCache().Clear();
+            screen.DiscardRollLayout();
+            repaintAll();
+        });
+    }
     InstallPlayScreens(window);
     InstallEditMode(window);
 }

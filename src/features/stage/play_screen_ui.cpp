@@ -128,12 +128,14 @@ void InstallPlayScreens(QWidget& window) {
         play.SetPhotoCache(&StageMainScreen().photoCache());
         if (HasApp()) play.LoadPictures(App());
     }
-    Stage().refreshPlayWinners = [] {
-        if (HasApp()) RefreshWinners();
-    };
-    Stage().refreshPlayParticipants = [] {
-        if (HasApp()) RefreshParticipants();
-    };
+}
+
+void RefreshPlayWinnersScreen() {
+    if (HasApp()) RefreshWinners();
+}
+
+void RefreshPlayParticipantsScreen() {
+    if (HasApp()) RefreshParticipants();
 }
 
 bool StartPlayWinners(const QString& filter, QWidget* owner) {

@@ -14,7 +14,7 @@ PlayScreen& StagePlayScreen(int screen);
 PlayScreen* PlayScreenOnShow();
 
 // Called by the stage renderer once the window exists: loads both screens'
-// pictures, shares the photo cache and installs the winners refresh hook.
+// pictures and shares the photo cache.
 void InstallPlayScreens(QWidget& window);
 
 // Opens the play-winners screen for one award (empty: all awards). Refused
@@ -22,6 +22,10 @@ void InstallPlayScreens(QWidget& window);
 bool StartPlayWinners(const QString& filter, QWidget* owner = nullptr);
 // Opens the play-participants screen; refused while rolling or for an empty list.
 bool StartPlayParticipants(QWidget* owner = nullptr);
+// The screen on show takes in changed winners (closing when its award has
+// none left), or the changed participant list.
+void RefreshPlayWinnersScreen();
+void RefreshPlayParticipantsScreen();
 // Back to the main screen.
 void StopPlayback();
 // Timers 1006 and 1007. The page moves by the time since the previous tick

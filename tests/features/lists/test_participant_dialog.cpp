@@ -193,6 +193,15 @@ private slots:
         QCOMPARE(Texts(app.draw.pool), (QStringList{"张三", "李四", "王五", "赵六"}));
         QCOMPARE(app.draw.listChanges, 1u);
         QCOMPARE(int(app.draw.candidates.size()), 4);
+        // The same save put them in the pool on disk: a crash right after it
+        // cannot leave them listed but out of the draw.
+        CoreData disk;
+        int err = 0;
+        QCOMPARE(ReadEnvelopeFile(app.paths.coreFile, EnvelopeVariant::A, CoreFileMaxBytes(),
+                                  [&](PayloadReader& in) { return ReadCorePayload(in, disk); }, &err, nullptr),
+                 EnvelopeRead::Loaded);
+        QCOMPARE(Texts(disk.participants), (QStringList{"张三", "李四", "王五", "赵六"}));
+        QCOMPARE(Texts(disk.draw.pool), (QStringList{"张三", "李四", "王五", "赵六"}));
     }
 
     void failedMidEventSaveUndoesTheCount() {

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "features/sound/channels_ui.h"
 #include "features/sound/player_ui.h"
 #include "model/records.h"
@@ -213,7 +214,9 @@ private slots:
             }
         }
         app.rng = std::make_unique<std::mt19937>(7u);
-        DrawEnv().onRemovableDrive = [](const QString&) { return false; };
+        SessionServices services;
+        services.onRemovableDrive = [](const QString&) { return false; };
+        InstallSession(services);
         drawfix::Fill(10, {{QStringLiteral("一等奖"), 4, 2}});
         StartEvent();
         for (int round = 0; round < 2; ++round) {
@@ -225,7 +228,6 @@ private slots:
         }
         QCOMPARE(CountInList(app.draw.winners, QString()), 4);
         QVERIFY(QTest::qWaitFor([] { return !ChannelPlayer(Channel::Roll) && !ChannelPlayer(Channel::Stop); }, kPatienceMs));
-        DrawEnv() = DrawEnvironment{};
     }
 };
 

@@ -350,10 +350,9 @@ private slots:
     }
     void rollingSpeedRestartsARunningRoll() {
         QFETCH(bool, rolling);
-        drawfix::StageRecorder stage;
         App().eventStarted = rolling;
         App().rolling = rolling;
-        stage.running[kTimerRollTick] = RollTimerPeriodMs();  // 20 ms at the default 50
+        if (rolling) Session().RestartRollTimer();  // 20 ms at the default 50
         ModalScript script;
         script.on("dialog268", [](QDialog* d) {
             auto* speed = ControlById<QSlider>(d, 1681);
@@ -366,7 +365,8 @@ private slots:
         RunRollingAreaDialog(nullptr, {});
         QVERIFY(script.finished());
         QCOMPARE(App().mainScreen.rollingSpeed, 8);
-        QCOMPARE(stage.running.value(kTimerRollTick), rolling ? 125 : 20);
+        QCOMPARE(drawfix::RollTimerPeriod(), rolling ? 125 : 0);
+        Session().CancelRoll();
         App().eventStarted = App().rolling = false;
     }
 

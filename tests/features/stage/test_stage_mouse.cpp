@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "shell/stage_window_ui.h"
+#include "engine/event_session.h"
 #include "features/stage/fonts.h"
 #include "features/stage/main_screen.h"
 #include "features/stage/main_screen_ui.h"
@@ -54,10 +55,9 @@ void TestStageMouse::clickDrivesTheDraw() {
     QCOMPARE(app.rolling, 0);
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
     QCOMPARE(app.rolling, 1);
-    QVERIFY(window.TimerRunning(1005));
+    QVERIFY(Session().rollTimerActive());
     QCOMPARE(ButtonLabel(ButtonStateOf(app)), QStringLiteral(" 停止滚动 "));
-    window.KillTimer(1005);
-    window.KillTimer(1011);
+    Session().CancelRoll();
 }
 
 QTEST_MAIN(TestStageMouse)

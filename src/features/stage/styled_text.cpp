@@ -1,10 +1,10 @@
-#include "features/stage/painting.h"
+#include "features/stage/styled_text.h"
 
 #include <QCache>
-#include <QHash>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
-
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -12,6 +12,7 @@
 
 #include "features/stage/fonts.h"
 #include "features/stage/picture.h"
+#include "features/stage/shapes.h"
 
 namespace {
 
@@ -101,10 +102,18 @@ QBrush GradientBrush(const FontStyle& style) {
     // corner whatever the text's proportions.
     QPointF from(0, 0), to(0, 1);
     switch (style.gradientDirection) {
-    case kGradientLeftToRight: to = {1, 0}; break;
-    case kGradientForwardDiagonal: to = {1, 1}; break;
-    case kGradientBackwardDiagonal: from = {1, 0}; to = {0, 1}; break;
-    default: break;
+        case kGradientLeftToRight:
+            to = {1, 0};
+            break;
+        case kGradientForwardDiagonal:
+            to = {1, 1};
+            break;
+        case kGradientBackwardDiagonal:
+            from = {1, 0};
+            to = {0, 1};
+            break;
+        default:
+            break;
     }
     QLinearGradient g(from, to);
     g.setCoordinateMode(QGradient::ObjectBoundingMode);
@@ -213,7 +222,8 @@ void RenderFromGlyphs(QPainter& p, const QString& text, const TextLook& look, QP
     if (st.outline)
         for (size_t i = 0; i < glyphs.size(); ++i)
             if (!glyphs[i]->stroke.isNull())
-                p.drawImage(QPoint(xs[i], baseline.y()) + glyphs[i]->strokeOffset, glyphs[i]->stroke);
+                p.drawImage(QPoint(xs[i], baseline.y()) + glyphs[i]->strokeOffset,
+                            glyphs[i]->stroke);
     if (!st.gradient) {
         for (size_t i = 0; i < glyphs.size(); ++i)
             if (!glyphs[i]->fill.isNull())
@@ -238,7 +248,8 @@ void RenderFromGlyphs(QPainter& p, const QString& text, const TextLook& look, QP
         QGradient g = *brush.gradient();
         g.setCoordinateMode(QGradient::LogicalMode);
         QBrush stretched(g);
-        stretched.setTransform(QTransform(bounds.width(), 0, 0, bounds.height(), bounds.left(), bounds.top()));
+        stretched.setTransform(
+            QTransform(bounds.width(), 0, 0, bounds.height(), bounds.left(), bounds.top()));
         lp.fillRect(layer.rect(), stretched);
     }
     p.drawImage(area.topLeft(), layer);
@@ -307,8 +318,8 @@ const Sprite* SpriteFor(const QString& text, const TextLook& look) {
     if (ink.isEmpty()) ink = QRectF(0, 0, 1, 1);
     const double pen = look.style.outline ? look.outlineWidth / 2.0 + 1 : 1;
     const double shadow = look.style.shadow ? look.shadowOffset : 0;
-    const QRect area = ink.adjusted(-pen - 1, -pen - 1, pen + shadow + 1, pen + shadow + 1)
-                           .toAlignedRect();
+    const QRect area =
+        ink.adjusted(-pen - 1, -pen - 1, pen + shadow + 1, pen + shadow + 1).toAlignedRect();
     sprite->offset = area.topLeft();
     sprite->image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     sprite->image.fill(Qt::transparent);
@@ -329,31 +340,24 @@ const Sprite* SpriteFor(const QString& text, const TextLook& look) {
 double PenX(const QString& text, const QRect& box, int hAlign, double advance, double lb,
             double rb) {
     switch (hAlign) {
-    case kAlignLeft:
-        return box.left() - (text.front().isSpace() ? 0 : lb);
-    case kAlignRight:
-        return box.left() + box.width() - advance + (text.back().isSpace() ? 0 : rb);
-    default:
-        return box.left() + (box.width() - advance) / 2.0;
+        case kAlignLeft:
+            return box.left() - (text.front().isSpace() ? 0 : lb);
+        case kAlignRight:
+            return box.left() + box.width() - advance + (text.back().isSpace() ? 0 : rb);
+        default:
+            return box.left() + (box.width() - advance) / 2.0;
     }
 }
 
 double LineTop(const QRect& box, int vAlign, double lineHeight) {
     switch (vAlign) {
-    case kAlignMiddle: return box.top() + (box.height() - lineHeight) / 2.0;
-    case kAlignBottom: return box.top() + box.height() - lineHeight;
-    default: return box.top();
+        case kAlignMiddle:
+            return box.top() + (box.height() - lineHeight) / 2.0;
+        case kAlignBottom:
+            return box.top() + box.height() - lineHeight;
+        default:
+            return box.top();
     }
-}
-
-int HueToRgb(int n1, int n2, int hue) {
-    constexpr int kMax = 240;
-    if (hue < 0) hue += kMax;
-    if (hue > kMax) hue -= kMax;
-    if (hue < kMax / 6) return n1 + (((n2 - n1) * hue + kMax / 12) / (kMax / 6));
-    if (hue < kMax / 2) return n2;
-    if (hue < kMax * 2 / 3) return n1 + (((n2 - n1) * (kMax * 2 / 3 - hue) + kMax / 12) / (kMax / 6));
-    return n1;
 }
 
 }  // namespace
@@ -383,7 +387,8 @@ FittedFont MakeStyleFont(const FontStyle& style, double points) {
     f.family = ResolveFamily(FaceName(style), style.charset, style.fixedPitch != 0);
     f.points = points;
     f.font = QFont(f.family);
-    f.font.setPixelSize(std::max(1, static_cast<int>(std::lround(PointsToPixels(points * FontScale())))));
+    f.font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(PointsToPixels(points * FontScale())))));
     f.font.setBold(style.bold != 0);
     f.font.setItalic(style.italic != 0);
     f.font.setStyleStrategy(QFont::PreferAntialias);
@@ -395,15 +400,13 @@ FittedFont MakeStyleFont(const FontStyle& style, double points) {
 
 FittedFont MakeStyleFont(const FontStyle& style) { return MakeStyleFont(style, style.size); }
 
-int ShrunkFontSize(double points, double width, double height, double boxWidth,
-                   double boxHeight) {
+int ShrunkFontSize(double points, double width, double height, double boxWidth, double boxHeight) {
     if (width <= 0 || height <= 0) return 16;
     const double size = points * std::min(boxWidth / width, boxHeight / height);
     return std::clamp(static_cast<int>(size), kSmallestFittedPoints, 200);
 }
 
-FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth,
-                   double boxHeight) {
+FittedFont FitFont(const QString& text, const FontStyle& style, double boxWidth, double boxHeight) {
     FittedFont f = MakeStyleFont(style);
     auto measure = [&](FittedFont& font) {
         font.width = QFontMetricsF(font.font).horizontalAdvance(text);
@@ -460,7 +463,8 @@ TextLook MakeTextLook(const FontStyle& style, const FittedFont& font, bool force
 }
 
 int InkReach(const TextLook& look) {
-    return (look.style.shadow ? look.shadowOffset : 0) + (look.style.outline ? look.outlineWidth : 0) + 1;
+    return (look.style.shadow ? look.shadowOffset : 0) +
+           (look.style.outline ? look.outlineWidth : 0) + 1;
 }
 
 void DrawStyledText(QPainter& painter, const QString& text, const TextLook& look, const QRect& box,
@@ -525,195 +529,4 @@ StyledTextCacheStats StyledTextCacheInfo() {
     st.bytes = sc.cache.totalCost();
     st.entries = static_cast<int>(sc.cache.count());
     return st;
-}
-
-int CornerRadius(const RoundedBorder& border, int shortSide) {
-    if (!border.enabled) return 0;
-    const int r = std::max(4, static_cast<int>(static_cast<double>(shortSide) * border.radiusPercent / 100.0));
-    return std::min(r, shortSide / 2);
-}
-
-int BorderWidth(const RoundedBorder& border, int shortSide) {
-    if (!border.enabled) return 0;
-    const int w = static_cast<int>(std::floor(shortSide * border.widthPermille / 1000.0 + 0.5));
-    if (w == 0 && border.widthPermille != 0) return 1;
-    return w;
-}
-
-void AddRoundedRect(QPainterPath& path, const QRectF& r, double radius) {
-    if (radius <= 0) {
-        path.addRect(r);
-        return;
-    }
-    const double d = 2 * radius;
-    // Clockwise from the left edge, as the borders have always been traced.
-    path.moveTo(r.left(), r.bottom() - radius);
-    path.lineTo(r.left(), r.top() + radius);
-    path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
-    path.lineTo(r.right() - radius, r.top());
-    path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
-    path.lineTo(r.right(), r.bottom() - radius);
-    path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
-    path.lineTo(r.left() + radius, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
-    path.closeSubpath();
-}
-
-QRect FitPictureRect(QSize picture, const QRect& box, double maxMagnification, int hAlign,
-                     int vAlign) {
-    if (box.width() <= 1 || box.height() <= 1 || picture.isEmpty()) return box;
-    double scale = std::max(static_cast<double>(picture.width()) / box.width(),
-                            static_cast<double>(picture.height()) / box.height());
-    if (maxMagnification > 0 && 1.0 / maxMagnification > scale) scale = 1.0 / maxMagnification;
-    const double w = picture.width() / scale, h = picture.height() / scale;
-    const double freeX = box.width() - w, freeY = box.height() - h;
-    const double x = box.left() + (hAlign == kAlignLeft ? 0 : hAlign == kAlignRight ? freeX : freeX / 2);
-    const double y = box.top() + (vAlign == kAlignTop ? 0 : vAlign == kAlignBottom ? freeY : freeY / 2);
-    const int boxRight = box.left() + box.width(), boxBottom = box.top() + box.height();
-    const int l = std::clamp(static_cast<int>(std::lround(x)), box.left(), boxRight);
-    const int t = std::clamp(static_cast<int>(std::lround(y)), box.top(), boxBottom);
-    const int r = std::clamp(static_cast<int>(std::lround(x + w)), l, boxRight);
-    const int b = std::clamp(static_cast<int>(std::lround(y + h)), t, boxBottom);
-    return QRect(l, t, r - l, b - t);
-}
-
-QRect FitPictureRect(const Picture& picture, const QRect& box, double maxMagnification,
-                     int hAlign, int vAlign) {
-    return FitPictureRect(QSize(picture.width, picture.height), box, maxMagnification, hAlign,
-                          vAlign);
-}
-
-void DrawPicture(QPainter& painter, const Picture& picture, const QRect& box,
-                 double maxMagnification, TextAlign align, bool stretch,
-                 const RoundedBorder* border, bool fast) {
-    if (!picture.IsLoaded()) return;
-    const QRect target = stretch ? box
-                                 : FitPictureRect(picture, box, maxMagnification,
-                                                  align.horizontal, align.vertical);
-    if (target.width() <= 0 || target.height() <= 0) return;
-    // Quality route: resample once to the target size with a proper filter
-    // (the painter's own smoothing is only bilinear and aliases when a large
-    // picture is reduced a lot). Fast route: nearest pixels, for rolling.
-    QImage pixels = picture.image;
-    if (!fast && pixels.size() != target.size())
-        pixels = pixels.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, !fast);
-    if (border && border->enabled) {
-        const int s = std::min(target.width(), target.height());
-        QPainterPath path;
-        AddRoundedRect(path, QRectF(target), CornerRadius(*border, s));
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        // Filling the outline with the picture as the brush gives smooth
-        // corners, where a clip path would leave them jagged.
-        QBrush brush(pixels);
-        QTransform t;
-        t.translate(target.left(), target.top());
-        t.scale(static_cast<double>(target.width()) / pixels.width(),
-                static_cast<double>(target.height()) / pixels.height());
-        brush.setTransform(t);
-        painter.fillPath(path, brush);
-        const int width = BorderWidth(*border, s);
-        if (width > 0)
-            painter.strokePath(path, QPen(ToQColor(border->color), width, Qt::SolidLine,
-                                          Qt::FlatCap, Qt::MiterJoin));
-    } else {
-        painter.drawImage(QRectF(target), pixels);
-    }
-    painter.restore();
-}
-
-void FillFrame(QPainter& painter, const QRect& rect, uint32_t color, int alpha,
-               const RoundedBorder& border) {
-    if (rect.width() <= 0 || rect.height() <= 0) return;
-    const QColor fill = ToQColor(color, std::clamp(alpha, 0, 255));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    if (border.enabled) {
-        const int s = std::min(rect.width(), rect.height());
-        QPainterPath path;
-        AddRoundedRect(path, QRectF(rect), CornerRadius(border, s));
-        painter.fillPath(path, fill);
-        const int width = BorderWidth(border, s);
-        if (width > 0)
-            painter.strokePath(path, QPen(ToQColor(border.color), width, Qt::SolidLine,
-                                          Qt::FlatCap, Qt::MiterJoin));
-    } else {
-        painter.fillRect(rect, fill);
-    }
-    painter.restore();
-}
-
-void RgbToHls(uint32_t color, int& hue, int& lum, int& sat) {
-    constexpr int kHls = 240, kRgb = 255;
-    const int r = RedOf(color), g = GreenOf(color), b = BlueOf(color);
-    const int cMax = std::max({r, g, b}), cMin = std::min({r, g, b});
-    lum = ((cMax + cMin) * kHls + kRgb) / (2 * kRgb);
-    if (cMax == cMin) {
-        sat = 0;
-        hue = kHls * 2 / 3;  // undefined; the system's convention
-        return;
-    }
-    if (lum <= kHls / 2)
-        sat = ((cMax - cMin) * kHls + (cMax + cMin) / 2) / (cMax + cMin);
-    else
-        sat = ((cMax - cMin) * kHls + (2 * kRgb - cMax - cMin) / 2) / (2 * kRgb - cMax - cMin);
-    const int span = cMax - cMin;
-    const int rd = ((cMax - r) * (kHls / 6) + span / 2) / span;
-    const int gd = ((cMax - g) * (kHls / 6) + span / 2) / span;
-    const int bd = ((cMax - b) * (kHls / 6) + span / 2) / span;
-    if (r == cMax)
-        hue = bd - gd;
-    else if (g == cMax)
-        hue = kHls / 3 + rd - bd;
-    else
-        hue = 2 * kHls / 3 + gd - rd;
-    if (hue < 0) hue += kHls;
-    if (hue > kHls) hue -= kHls;
-}
-
-uint32_t HlsToRgb(int hue, int lum, int sat) {
-    constexpr int kHls = 240, kRgb = 255;
-    lum = std::clamp(lum, 0, kHls);
-    sat = std::clamp(sat, 0, kHls);
-    int r, g, b;
-    if (sat == 0) {
-        r = g = b = lum * kRgb / kHls;
-    } else {
-        const int m2 = lum <= kHls / 2 ? (lum * (kHls + sat) + kHls / 2) / kHls
-                                       : lum + sat - (lum * sat + kHls / 2) / kHls;
-        const int m1 = 2 * lum - m2;
-        r = (HueToRgb(m1, m2, hue + kHls / 3) * kRgb + kHls / 2) / kHls;
-        g = (HueToRgb(m1, m2, hue) * kRgb + kHls / 2) / kHls;
-        b = (HueToRgb(m1, m2, hue - kHls / 3) * kRgb + kHls / 2) / kHls;
-    }
-    return ColorRef(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
-}
-
-ButtonShadeSet ButtonShades(uint32_t base) {
-    int h, l, s;
-    RgbToHls(base, h, l, s);
-    int d;
-    if (l > 210) {
-        l = 210;
-        d = 205;
-    } else {
-        d = l - 5;
-    }
-    ButtonShadeSet set;
-    set.face = HlsToRgb(h, d >= 70 ? l : l - d + 70, s);
-    set.light = HlsToRgb(h, d >= 70 ? l + 15 : l - d + 85, s);
-    set.dark = HlsToRgb(h, std::max(d, 70), s);
-    return set;
-}
-
-uint32_t Saturate(uint32_t color) {
-    int h, l, s;
-    RgbToHls(color, h, l, s);
-    return HlsToRgb(h, l, std::min(s + 80, 239));
-}
-
-void SetStageRenderHints(QPainter& painter) {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
 }

@@ -1,0 +1,116 @@
+// The running event: its commands (start, roll, stop, take back, end), the
+// roll's timer, and the clock, random source and store it works with. It
+// changes the draw state of its Application and says what changed through
+// signals; the stage and the sound subscribe to them, so the draw never
+// reaches into a window.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/records.h"
+
+struct Application;
+
+// What the session reads from the world. Empty members take the real thing.
+struct SessionServices {
+    std::function<SystemTime()> now;      // the local time (times kept in files)
+    std::function<qint64()> monotonicMs;  // the steady clock (durations)
+    // Uniform in 0 … bound−1; empty: the program's seeded engine.
+    std::function<uint32_t(uint32_t bound)> randomBelow;
+    std::function<bool(const QString& folder)> onRemovableDrive;
+    // Writes the core data file; on failure the message goes to *errorText
+    // when given (else it is shown) and the result is false.
+    std::function<bool(QObject* owner, const ListSettings&, const EntryList&, const std::vector<Award>&,
+                       const DrawState&, int kind, QString* errorText)>
+        saveCore;
+};
+
+class EventSession : public QObject {
+    Q_OBJECT
+public:
+    EventSession(Application& app, SessionServices services, QObject* parent = nullptr);
+
+    // The operator's commands.
+    void Start();
+    void RollOrNext();
+    void Stop();
+    void CancelRoll();
+    void End();
+    // A start-up found an unfinished event in the core data file.
+    void Resume();
+    // Clears the anti-mis-press lock while an event runs. True when cleared.
+    bool Unlock();
+    // Empties every award's white, black and increased-chance list.
+    void ClearAwardLists();
+    // The rolling speed changed: a running roll goes on at the new period.
+    void RestartRollTimer();
+
+    // One rolling frame: a fresh batch from the candidates.
+    void Tick();
+    // candidates = pool, shuffled.
+    void RebuildCandidates();
+
+    // The winners management saved its working copy (now the draw state).
+    void TakeBackSaved(bool awardChanged, bool withdrewAny);
+    // The participant list saved; firstNew is where the names added during
+    // the event begin (the list's size when nothing was added).
+    void ListSaved(std::size_t firstNew);
+
+    SystemTime Now() const;
+    qint64 MonotonicMs() const;
+    uint32_t RandomBelow(uint32_t bound) const;
+    bool Save(QObject* owner, const std::vector<Award>& awards, const DrawState& draw, int kind,
+              QString* errorText = nullptr) const;
+    Application& app() const { return app_; }
+
+    bool rollTimerActive() const { return rollTimer_.isActive(); }
+    int rollTimerInterval() const { return rollTimer_.interval(); }
+
+signals:
+    // An event started or was picked up at start-up: the stage shows it from scratch.
+    void eventStarted();
+    void eventResumed();
+    // The draw moved on to another award (its batch is empty).
+    void awardChanged(int award);
+    // A roll began; batchChanged follows with its first batch.
+    void rollStarted();
+    void batchChanged();
+    // The stop's winners are in the draw state: they must be on screen
+    // before this returns, since the save comes after.
+    void stopped();
+    // The stop's save failed and the stop is undone: its frame goes.
+    void stopTakenBack();
+    void rollCancelled();
+    // The lock cleared, or the record's fingerprint changed: the roll area is redrawn.
+    void rollAreaChanged();
+    void takeBackSaved(bool awardChanged);
+    // The participant list changed while the event runs (or the pool did).
+    void listChanged();
+    void eventEnded();
+    // A save failed; text is the message the operator is shown.
+    void saveFailed(const QString& text);
+
+private:
+    void StartRollTimer();
+    void StopRollTimer();
+    QObject* Owner() const;  // of the session's messages: the stage
+    int Inform(const QString& text, unsigned flags) const;
+    bool OnRemovableDrive() const;
+    void ShowSaveError(const QString& text) const;
+
+    Application& app_;
+    SessionServices services_;
+    QTimer rollTimer_;  // one rolling frame per tick
+};
+
+// The session of App(), made with the real services on first use.
+EventSession& Session();
+// Gives App() a session of its own making (tests pass their clock and random
+// source); the one before goes, and with it whatever subscribed to it.
+EventSession& InstallSession(SessionServices services);
