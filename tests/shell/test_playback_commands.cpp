@@ -162,7 +162,7 @@ private slots:
         DrawFirstAward();
         {
             ModalScript script;
-            script.click("dialog328", 2);
+            script.click("dialog328", "cancelButton");
             SendKey(stage_.get(), Qt::Key_Asterisk, Qt::ShiftModifier);
             QVERIFY(script.finished());
         }
@@ -174,7 +174,7 @@ private slots:
                 auto* list = d->findChild<QListWidget*>("1401");
                 QCOMPARE(list->count(), 2);
                 list->setCurrentRow(0);
-                d->findChild<QPushButton*>("1")->click();
+                d->findChild<QPushButton*>("okButton")->click();
             });
             SendKey(stage_.get(), Qt::Key_Asterisk);
             QVERIFY(script.finished());
@@ -187,7 +187,7 @@ private slots:
             ModalScript script;
             script.on("dialog328", [](QDialog* d) {
                 d->findChild<QListWidget*>("1401")->setCurrentRow(1);
-                d->findChild<QPushButton*>("1")->click();
+                d->findChild<QPushButton*>("okButton")->click();
             });
             messages.answer(IDOK, kSecond);
             SendKey(stage_.get(), Qt::Key_Asterisk);
@@ -280,7 +280,7 @@ private slots:
                 QCOMPARE(App().playWinnersScreen.columns, 15);
                 columns->setText("0");
                 d->findChild<QCheckBox*>("1512")->setChecked(false);
-                d->findChild<QPushButton*>("1")->click();
+                d->findChild<QPushButton*>("okButton")->click();
             });
             DispatchCommand(*stage_, kCmdEditWinnersPlayArea);
             QVERIFY(script.finished());
@@ -298,7 +298,7 @@ private slots:
             ModalScript script;
             script.on("dialog269", [](QDialog* d) {
                 d->findChild<QSlider*>("1501")->setValue(5);
-                d->findChild<QPushButton*>("2")->click();
+                d->findChild<QPushButton*>("cancelButton")->click();
             });
             DispatchCommand(*stage_, kCmdEditWinnersPlayArea);
             QVERIFY(script.finished());
@@ -310,7 +310,7 @@ private slots:
             script.on("dialog273", [](QDialog* d) {
                 QVERIFY(!d->findChild<QCheckBox*>("1512"));
                 QCOMPARE(d->findChild<QComboBox*>("1502")->count(), 2);
-                d->findChild<QPushButton*>("2")->click();
+                d->findChild<QPushButton*>("cancelButton")->click();
             });
             DispatchCommand(*stage_, kCmdEditParticipantsPlayArea);
             QVERIFY(script.finished());
@@ -326,7 +326,7 @@ private slots:
         script.on("dialog273", [](QDialog* d) {
             QTest::mouseClick(d->findChild<QWidget*>("1514"), Qt::LeftButton);
             QTest::mouseClick(d->findChild<QWidget*>("1515"), Qt::LeftButton);
-            d->findChild<QPushButton*>("2")->click();
+            d->findChild<QPushButton*>("cancelButton")->click();
         });
         DispatchCommand(*stage_, kCmdEditParticipantsPlayArea);
         QVERIFY(script.finished());
