@@ -18,22 +18,22 @@
 using namespace draw_texts;
 
 AntiMisPressDialog::AntiMisPressDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("dialog418"));
+    setObjectName(QStringLiteral("antiMisPressDialog"));
     setWindowTitle(kAntiMisPressCaption);
     const AntiMisPress& now = App().antiMisPress;
 
     minRollOn_ = new QCheckBox(kMinRollCheck, this);
-    minRollOn_->setObjectName(QStringLiteral("2185"));
+    minRollOn_->setObjectName(QStringLiteral("minRollCheck"));
     minRollOn_->setChecked(now.minRollOn != 0);
     seconds_ = new QLineEdit(QString::number(now.minRollSeconds), this);
-    seconds_->setObjectName(QStringLiteral("2186"));
+    seconds_->setObjectName(QStringLiteral("minRollSecondsEdit"));
     seconds_->setMaxLength(8);
     seconds_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     seconds_->setEnabled(minRollOn_->isChecked());
     connect(minRollOn_, &QCheckBox::toggled, seconds_, &QWidget::setEnabled);
 
     unlockFirst_ = new QCheckBox(kUnlockFirstCheck, this);
-    unlockFirst_->setObjectName(QStringLiteral("2184"));
+    unlockFirst_->setObjectName(QStringLiteral("unlockFirstCheck"));
     unlockFirst_->setChecked(now.unlockFirst != 0);
 
     auto* secondsRow = new QHBoxLayout;
@@ -46,8 +46,8 @@ AntiMisPressDialog::AntiMisPressDialog(QWidget* parent) : QDialog(parent) {
     secondsRow->addStretch();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -70,7 +70,7 @@ void AntiMisPressDialog::accept() {
     settings.minRollOn = minRollOn_->isChecked() ? 1 : 0;
     settings.unlockFirst = unlockFirst_->isChecked() ? 1 : 0;
     long long seconds = 0;
-    const bool valid = ValidateIntField(this, 2186, false, true, kMinRollSecondsLow, true, kMinRollSecondsHigh,
+    const bool valid = ValidateIntField(this, QStringLiteral("minRollSecondsEdit"), false, true, kMinRollSecondsLow, true, kMinRollSecondsHigh,
                                         &seconds);
     if (settings.minRollOn && !valid) {
         ShowMessage(this, kSecondsRange, windowTitle(), MB_ICONWARNING);

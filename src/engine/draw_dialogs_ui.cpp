@@ -28,12 +28,22 @@ QLabel* Link(QWidget* parent, const QString& text, QObject* receiver, std::funct
     return label;
 }
 
+// The object name of the prompt a draw message id shows.
+QString PromptName(int id) {
+    switch (id) {
+    case kDialogRollTooShort: return QStringLiteral("rollTooShortDialog");
+    case kDialogUnlockFirst: return QStringLiteral("unlockFirstDialog");
+    case kDialogAllAwardsDrawn: return QStringLiteral("allAwardsDrawnDialog");
+    default: return QStringLiteral("countdownDialog");
+    }
+}
+
 }  // namespace
 
 CountdownPrompt::CountdownPrompt(QWidget* parent, int id, const QString& caption, const QString& line1,
                                  const QString& line2, bool settingsLink, int tickMs)
     : QDialog(parent) {
-    setObjectName(QStringLiteral("dialog%1").arg(id));
+    setObjectName(PromptName(id));
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(line1, this));
@@ -43,7 +53,7 @@ CountdownPrompt::CountdownPrompt(QWidget* parent, int id, const QString& caption
     layout->addSpacing(10);
     auto* bottom = new QHBoxLayout;
     countdown_ = new QLabel(CountdownText(count_), this);
-    countdown_->setObjectName(QStringLiteral("countdown"));
+    countdown_->setObjectName(QStringLiteral("countdownLabel"));
     bottom->addWidget(countdown_);
     bottom->addStretch();
     if (settingsLink) bottom->addWidget(Link(this, kChangeSettingsLink, this, [this] { OpenSettings(); }));
@@ -73,7 +83,7 @@ void CountdownPrompt::OpenSettings() {
 
 bool AskQuotaDialog(QWidget* parent) {
     QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("dialog446"));
+    dialog.setObjectName(QStringLiteral("quotaAboveParticipantsDialog"));
     dialog.setWindowTitle(kQuotaCaption);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(kQuotaLine1, &dialog));
@@ -89,10 +99,10 @@ bool AskQuotaDialog(QWidget* parent) {
     }));
     buttons->addStretch();
     auto* go = new QPushButton(kQuotaContinue, &dialog);
-    go->setObjectName(QStringLiteral("1"));
+    go->setObjectName(QStringLiteral("okButton"));
     go->setAutoDefault(false);
     auto* cancel = new QPushButton(kQuotaCancel, &dialog);
-    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setDefault(true);
     QObject::connect(go, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);

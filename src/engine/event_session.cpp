@@ -200,6 +200,30 @@ bool EventSession::Save(QObject* owner, const std::vector<Award>& awards, const 
     return SaveCoreData(owner, app_.listSettings, app_.participants, awards, draw, kind, errorText);
 }
 
+bool EventSession::SaveGrownList(QObject* owner, const ListSettings& settings, const EntryList& entries) {
+    Application& app = app_;
+    const std::size_t before = app.participants.size();
+    const bool grows = app.eventStarted && entries.size() > before;
+    ++app.draw.listChanges;
+    RecordListAdded(entries, before);
+    const std::size_t poolBefore = app.draw.pool.size();
+    if (grows) app.draw.pool.insert(app.draw.pool.end(), entries.begin() + std::ptrdiff_t(before), entries.end());
+    const bool saved = services_.saveCore
+                           ? services_.saveCore(owner, settings, entries, app.awards, app.draw, kSaveParticipants, nullptr)
+                           : SaveCoreData(owner, settings, entries, app.awards, app.draw, kSaveParticipants);
+    // ListSaved adds them to the running draw for good, with its follow-ups.
+    app.draw.pool.erase(app.draw.pool.begin() + std::ptrdiff_t(poolBefore), app.draw.pool.end());
+    RecordOutcome(saved);
+    if (!saved) {
+        --app.draw.listChanges;
+        return false;
+    }
+    app.listSettings = settings;
+    app.participants = entries;
+    if (grows) ListSaved(before);
+    return true;
+}
+
 QObject* EventSession::Owner() const { return app_.mainWindow; }
 
 int EventSession::Inform(const QString& text, unsigned flags) const {

@@ -64,6 +64,12 @@ public:
     // The participant list saved; firstNew is where the names added during
     // the event begin (the list's size when nothing was added).
     void ListSaved(std::size_t firstNew);
+    // Saves the participant list grown by names added during the event: the
+    // record's list entry, the list and the pool with the newcomers in one
+    // save, so a crash right after it cannot leave them listed but never
+    // drawable. They draw from the next stop. False when the save failed
+    // (its message shown to owner); nothing has changed then.
+    bool SaveGrownList(QObject* owner, const ListSettings& settings, const EntryList& entries);
 
     SystemTime Now() const;
     qint64 MonotonicMs() const;

@@ -7,25 +7,25 @@
 
 namespace {
 
-QString FieldText(QWidget* dialog, int controlId, bool* found) {
-    auto* edit = dialog ? dialog->findChild<QLineEdit*>(QString::number(controlId)) : nullptr;
+QString FieldText(QWidget* dialog, const QString& name, bool* found) {
+    auto* edit = dialog ? dialog->findChild<QLineEdit*>(name) : nullptr;
     *found = edit != nullptr;
     return edit ? edit->text() : QString();
 }
 
 }  // namespace
 
-bool ValidateIntField(QWidget* dialog, int controlId, bool isSigned, bool checkMin, long long min,
+bool ValidateIntField(QWidget* dialog, const QString& name, bool isSigned, bool checkMin, long long min,
                       bool checkMax, long long max, long long* value) {
     bool found = false;
-    const QString text = FieldText(dialog, controlId, &found);
+    const QString text = FieldText(dialog, name, &found);
     return found && IsValidIntText(text, isSigned, checkMin, min, checkMax, max, value);
 }
 
-bool ValidateRealField(QWidget* dialog, int controlId, int decimals, bool checkMin, double min,
+bool ValidateRealField(QWidget* dialog, const QString& name, int decimals, bool checkMin, double min,
                        bool checkMax, double max, double* value) {
     bool found = false;
-    const QString text = FieldText(dialog, controlId, &found);
+    const QString text = FieldText(dialog, name, &found);
     return found && IsValidRealText(text, decimals, checkMin, min, checkMax, max, value);
 }
 

@@ -19,8 +19,8 @@ class QWidget;
 void LabelControl(QLabel* label, QWidget* control, const QString& hint = {});
 
 // The same as IsValidIntText / IsValidRealText on the QLineEdit named
-// controlId inside dialog (false when it is missing).
-bool ValidateIntField(QWidget* dialog, int controlId, bool isSigned, bool checkMin, long long min,
+// name inside dialog (false when it is missing).
+bool ValidateIntField(QWidget* dialog, const QString& name, bool isSigned, bool checkMin, long long min,
                       bool checkMax, long long max, long long* value = nullptr);
-bool ValidateRealField(QWidget* dialog, int controlId, int decimals, bool checkMin, double min,
+bool ValidateRealField(QWidget* dialog, const QString& name, int decimals, bool checkMin, double min,
                        bool checkMax, double max, double* value = nullptr);

@@ -57,7 +57,7 @@ SecondScreenHelpDialog::SecondScreenHelpDialog(QWidget* parent, bool withNoMoreP
         layout->addWidget(noMore_);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
 }
@@ -65,8 +65,8 @@ SecondScreenHelpDialog::SecondScreenHelpDialog(QWidget* parent, bool withNoMoreP
 bool SecondScreenHelpDialog::noMorePopup() const { return noMore_ && noMore_->isChecked() && result() == Accepted; }
 
 namespace {
-// Field ids of dialog 193: x, y, width, height.
-constexpr int kFieldIds[4] = {1001, 1002, 1003, 1004};
+// The fields: x, y, width, height.
+const char* const kFieldNames[4] = {"xEdit", "yEdit", "widthEdit", "heightEdit"};
 const char* const kFieldLabels[4] = {"x:", "y:", "宽:", "高:"};
 }  // namespace
 
@@ -77,7 +77,7 @@ WindowPositionDialog::WindowPositionDialog(QWidget* parent, const QRect& windowe
     auto* grid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         fields_[i] = new QLineEdit(this);
-        fields_[i]->setObjectName(QString::number(kFieldIds[i]));
+        fields_[i]->setObjectName(QString::fromLatin1(kFieldNames[i]));
         fields_[i]->setMaxLength(6);
         auto* label = new QLabel(QString::fromUtf8(kFieldLabels[i]), this);
         LabelControl(label, fields_[i]);
@@ -89,8 +89,8 @@ WindowPositionDialog::WindowPositionDialog(QWidget* parent, const QRect& windowe
     grid->addWidget(primaryWidth_, 2, 2);
     grid->addWidget(primaryHeight_, 3, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -111,7 +111,7 @@ void WindowPositionDialog::accept() {
     long long v[4] = {};
     for (int i = 0; i < 4; ++i) {
         const bool isSize = i >= 2;
-        if (!ValidateIntField(this, kFieldIds[i], !isSize, false, 0, true, 100000, &v[i])) {
+        if (!ValidateIntField(this, QString::fromLatin1(kFieldNames[i]), !isSize, false, 0, true, 100000, &v[i])) {
             ShowMessage(this, kNotANumber, App().title, MB_ICONWARNING);
             fields_[i]->setFocus();
             fields_[i]->selectAll();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/event_session.h"
 #include "engine/record_log.h"
 #include "engine/record_verify.h"
 #include "engine/results_export.h"
@@ -193,14 +194,7 @@ class TestDrawRecord : public QObject {
         Application& app = App();
         EntryList list = app.participants;
         for (const QString& t : texts) list.push_back(MakeEntry(t));
-        const std::size_t before = app.participants.size();
-        ++app.draw.listChanges;
-        RecordListAdded(list, before);
-        const bool saved = SaveCoreData(nullptr, app.listSettings, list, app.awards, app.draw, kSaveParticipants);
-        RecordOutcome(saved);
-        QVERIFY(saved);
-        app.participants = list;
-        AddParticipantsDuringEvent(before);
+        QVERIFY(Session().SaveGrownList(nullptr, app.listSettings, list));
     }
 
     void TakeBack(TakeBackKind kind, const QString& award, const QString& who) {

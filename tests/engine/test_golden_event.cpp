@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 
+#include "engine/event_session.h"
 #include "engine/record_log.h"
 #include "engine/winners.h"
 #include "files/envelope.h"
@@ -104,14 +105,7 @@ class TestGoldenEvent : public QObject {
         Application& app = App();
         EntryList list = app.participants;
         for (const QString& t : texts) list.push_back(MakeEntry(t));
-        const std::size_t before = app.participants.size();
-        ++app.draw.listChanges;
-        RecordListAdded(list, before);
-        const bool saved = SaveCoreData(nullptr, app.listSettings, list, app.awards, app.draw, kSaveParticipants);
-        RecordOutcome(saved);
-        QVERIFY(saved);
-        app.participants = list;
-        AddParticipantsDuringEvent(before);
+        QVERIFY(Session().SaveGrownList(nullptr, app.listSettings, list));
     }
 
     void TakeBack(TakeBackKind kind, const QString& award, const QString& who) {

@@ -97,20 +97,20 @@ private slots:
     void fieldsReadTheNamedLineEdit() {
         QDialog dialog;
         auto* count = new QLineEdit(" 12 ", &dialog);
-        count->setObjectName("1022");
+        count->setObjectName("countEdit");
         auto* scale = new QLineEdit("0.75", &dialog);
-        scale->setObjectName("1023");
+        scale->setObjectName("scaleEdit");
         long long value = 0;
-        QVERIFY(ValidateIntField(&dialog, 1022, false, true, 1, true, 500, &value));
+        QVERIFY(ValidateIntField(&dialog, "countEdit", false, true, 1, true, 500, &value));
         QCOMPARE(value, 12LL);
-        QVERIFY(!ValidateIntField(&dialog, 1022, false, true, 13, false, 0));
-        QVERIFY(!ValidateIntField(&dialog, 1023, false, false, 0, false, 0));
-        QVERIFY(ValidateRealField(&dialog, 1023, 2, true, 0.1, true, 1.0));
-        QVERIFY(!ValidateRealField(&dialog, 1023, 1, false, 0, false, 0));
-        QVERIFY(!ValidateIntField(&dialog, 9999, false, false, 0, false, 0));
+        QVERIFY(!ValidateIntField(&dialog, "countEdit", false, true, 13, false, 0));
+        QVERIFY(!ValidateIntField(&dialog, "scaleEdit", false, false, 0, false, 0));
+        QVERIFY(ValidateRealField(&dialog, "scaleEdit", 2, true, 0.1, true, 1.0));
+        QVERIFY(!ValidateRealField(&dialog, "scaleEdit", 1, false, 0, false, 0));
+        QVERIFY(!ValidateIntField(&dialog, "missingEdit", false, false, 0, false, 0));
         // Only the first 255 characters of a control count.
         count->setText("7" + QString(300, u' ') + "x");
-        QVERIFY(ValidateIntField(&dialog, 1022, false, false, 0, false, 0));
+        QVERIFY(ValidateIntField(&dialog, "countEdit", false, false, 0, false, 0));
     }
 };
 

@@ -306,7 +306,7 @@ private slots:
         QEXPECT_FAIL("", "an unused step fails the test", Continue);
         {
             ModalScript script;
-            script.on("dialog130", [](QDialog*) {});
+            script.on("awardSettingsDialog", [](QDialog*) {});
         }
         QVERIFY(!QTest::currentTestFailed());
     }

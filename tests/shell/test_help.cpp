@@ -262,7 +262,7 @@ private slots:
                 QVERIFY(PageText(d).contains(QString::fromLatin1(qVersion())));
             }
             Snapshot(d, QStringLiteral("help_dialog%1").arg(dialog));
-            ControlById<QPushButton>(d, 1)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         stage.Dispatch(command);
         QVERIFY(seen);

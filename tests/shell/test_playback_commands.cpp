@@ -160,7 +160,7 @@ private slots:
         DrawFirstAward();
         {
             ModalScript script;
-            script.click("dialog328", 2);
+            script.click("dialog328", "cancelButton");
             SendKey(stage_.get(), Qt::Key_Asterisk, Qt::ShiftModifier);
             QVERIFY(script.finished());
         }
@@ -172,7 +172,7 @@ private slots:
                 auto* list = d->findChild<QListWidget*>("1401");
                 QCOMPARE(list->count(), 2);
                 list->setCurrentRow(0);
-                d->findChild<QPushButton*>("1")->click();
+                d->findChild<QPushButton*>("okButton")->click();
             });
             SendKey(stage_.get(), Qt::Key_Asterisk);
             QVERIFY(script.finished());
@@ -185,7 +185,7 @@ private slots:
             ModalScript script;
             script.on("dialog328", [](QDialog* d) {
                 d->findChild<QListWidget*>("1401")->setCurrentRow(1);
-                d->findChild<QPushButton*>("1")->click();
+                d->findChild<QPushButton*>("okButton")->click();
             });
             messages.answer(IDOK, kSecond);
             SendKey(stage_.get(), Qt::Key_Asterisk);
@@ -278,7 +278,7 @@ private slots:
                 QCOMPARE(App().playWinnersScreen.columns, 15);
                 columns->setText("0");
                 d->findChild<QCheckBox*>("1512")->setChecked(false);
-                d->findChild<QPushButton*>("1")->click();
+                d->findChild<QPushButton*>("okButton")->click();
             });
             DispatchCommand(*stage_, kCmdEditWinnersPlayArea);
             QVERIFY(script.finished());
@@ -296,7 +296,7 @@ private slots:
             ModalScript script;
             script.on("dialog269", [](QDialog* d) {
                 d->findChild<QSlider*>("1501")->setValue(5);
-                d->findChild<QPushButton*>("2")->click();
+                d->findChild<QPushButton*>("cancelButton")->click();
             });
             DispatchCommand(*stage_, kCmdEditWinnersPlayArea);
             QVERIFY(script.finished());
@@ -308,7 +308,7 @@ private slots:
             script.on("dialog273", [](QDialog* d) {
                 QVERIFY(!d->findChild<QCheckBox*>("1512"));
                 QCOMPARE(d->findChild<QComboBox*>("1502")->count(), 2);
-                d->findChild<QPushButton*>("2")->click();
+                d->findChild<QPushButton*>("cancelButton")->click();
             });
             DispatchCommand(*stage_, kCmdEditParticipantsPlayArea);
             QVERIFY(script.finished());
@@ -324,7 +324,7 @@ private slots:
         script.on("dialog273", [](QDialog* d) {
             QTest::mouseClick(d->findChild<QWidget*>("1514"), Qt::LeftButton);
             QTest::mouseClick(d->findChild<QWidget*>("1515"), Qt::LeftButton);
-            d->findChild<QPushButton*>("2")->click();
+            d->findChild<QPushButton*>("cancelButton")->click();
         });
         DispatchCommand(*stage_, kCmdEditParticipantsPlayArea);
         QVERIFY(script.finished());

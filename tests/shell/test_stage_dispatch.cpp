@@ -338,7 +338,7 @@ private slots:
         MessageResponder messages;
         StartEvent();
         ModalScript script;
-        script.click("dialog424", IDCANCEL);
+        script.click("resultsExportDialog", "cancelButton");
         SendKey(stage_.get(), Qt::Key_D, Qt::ControlModifier);
         QVERIFY(script.finished());
     }
@@ -347,7 +347,7 @@ private slots:
         MessageResponder messages;
         StartEvent();
         ModalScript script;
-        script.on("dialog408", [](QDialog* d) { d->reject(); });
+        script.on("printDialog", [](QDialog* d) { d->reject(); });
         SendKey(stage_.get(), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(script.finished());
     }
@@ -501,7 +501,7 @@ private slots:
                     if (a->objectName() == QString::number(kCmdAntiMisPress)) shown->setActiveAction(a);
                 QTest::keyClick(shown, Qt::Key_Return);
             })
-            .on(DialogName(kDialogAntiMisPress), [](QDialog* dialog) { dialog->reject(); });
+            .on("antiMisPressDialog", [](QDialog* dialog) { dialog->reject(); });
         QTest::mouseClick(stage_.get(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
         QCOMPARE(menuName, QStringLiteral("menu110"));
         QTRY_VERIFY(script.finished());
@@ -555,12 +555,12 @@ private slots:
         App().antiMisPress = AntiMisPress{1, 5, 0};
         AntiMisPressDialog dialog(stage_.get());
         dialog.show();
-        ControlById<QCheckBox>(&dialog, kMinRollOnBox)->setChecked(on);
-        ControlById<QCheckBox>(&dialog, kUnlockFirstBox)->setChecked(true);
-        auto* edit = ControlById<QLineEdit>(&dialog, kMinRollSecondsEdit);
+        ControlNamed<QCheckBox>(&dialog, "minRollCheck")->setChecked(on);
+        ControlNamed<QCheckBox>(&dialog, "unlockFirstCheck")->setChecked(true);
+        auto* edit = ControlNamed<QLineEdit>(&dialog, "minRollSecondsEdit");
         QCOMPARE(edit->isEnabled(), on);
         edit->setText(seconds);
-        ControlById<QPushButton>(&dialog, IDOK)->click();
+        ControlNamed<QPushButton>(&dialog, "okButton")->click();
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
         QCOMPARE(dialog.isVisible(), !accepted);
         QCOMPARE(App().antiMisPress.unlockFirst, accepted ? 1 : 0);
@@ -580,8 +580,8 @@ private slots:
         SetSaveStepHook([](SaveStep) { return SaveStepOutcome{SaveStepOutcome::Fail, 5}; });
         AntiMisPressDialog dialog(stage_.get());
         dialog.show();
-        ControlById<QLineEdit>(&dialog, kMinRollSecondsEdit)->setText("9");
-        ControlById<QPushButton>(&dialog, IDOK)->click();
+        ControlNamed<QLineEdit>(&dialog, "minRollSecondsEdit")->setText("9");
+        ControlNamed<QPushButton>(&dialog, "okButton")->click();
         QVERIFY(dialog.isVisible());
         QCOMPARE(App().antiMisPress.minRollSeconds, 5);
     }
@@ -596,7 +596,7 @@ private slots:
         QVERIFY(clock.elapsed() >= 50);
         CountdownPrompt escaped(stage_.get(), kDialogUnlockFirst, "防误按", "请先解锁：", "x", true, 10000);
         ModalScript script;
-        script.on(DialogName(kDialogUnlockFirst), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        script.on("unlockFirstDialog", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
         clock.restart();
         escaped.exec();
         QVERIFY(script.finished());
@@ -623,7 +623,7 @@ private slots:
         bool promptStayed = false;
         ModalScript script;
         script
-            .on(DialogName(kDialogRollTooShort),
+            .on("rollTooShortDialog",
                 [](QDialog* d) {
                     QLabel* link = nullptr;
                     for (QLabel* l : d->findChildren<QLabel*>())
@@ -631,7 +631,7 @@ private slots:
                     QVERIFY(link);
                     QTest::mouseClick(link, Qt::LeftButton);
                 })
-            .on(DialogName(kDialogAntiMisPress), [&](QDialog* settings) {
+            .on("antiMisPressDialog", [&](QDialog* settings) {
                 QTimer::singleShot(150, settings, [&, settings] {
                     promptStayed = prompt.isVisible() && prompt.count() < 1;
                     settings->reject();
@@ -653,11 +653,11 @@ private slots:
         InstallDrawDialogs();
         Fill(3, {{kFirst, 5, 1}});
         ModalScript script;
-        script.on(DialogName(kDialogQuotaAboveParticipants), [goOn](QDialog* dialog) {
+        script.on("quotaAboveParticipantsDialog", [goOn](QDialog* dialog) {
             if (goOn)
-                ControlById<QPushButton>(dialog, IDOK)->click();
+                ControlNamed<QPushButton>(dialog, "okButton")->click();
             else
-                QTest::keyClick(ControlById<QPushButton>(dialog, IDCANCEL), Qt::Key_Return);
+                QTest::keyClick(ControlNamed<QPushButton>(dialog, "cancelButton"), Qt::Key_Return);
         });
         StartEvent();
         QVERIFY(script.finished());

@@ -261,11 +261,11 @@ private slots:
             ControlById<QPushButton>(d, 1628)->click();
             QCOMPARE(base.frame.top, frame.top + 8);
             QVERIFY(stage_->grab().toImage() != shown);  // the stage shows it while the dialog is open
-            ControlById<QPushButton>(d, 2)->click();
+            ControlNamed<QPushButton>(d, "closeButton")->click();
         });
         script.on("dialog265", [](QDialog* d) {
             ControlById<QLineEdit>(d, 1642)->setText(QStringLiteral("新的主标题"));
-            ControlById<QPushButton>(d, 1)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         DispatchCommand(*stage_, kCmdEditFrame);
         DispatchCommand(*stage_, kCmdEditTitles);

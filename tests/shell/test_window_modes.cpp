@@ -265,7 +265,7 @@ private slots:
             QVERIFY(noMore && noMore->isVisible());
             noMore->click();
             QVERIFY(noMore->isChecked());
-            ControlById<QPushButton>(d, IDOK)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         messages.answer(IDOK, QStringLiteral("不再显示"));
         SendKey(stage, Qt::Key_2, Qt::AltModifier);
@@ -403,20 +403,21 @@ private slots:
         QVERIFY(stage);
         ModalScript script;
         script.on("dialog193", [&typed](QDialog* d) {
-            QCOMPARE(d->findChild<QLineEdit*>("1003")->text(), QString("800"));
+            QCOMPARE(ControlNamed<QLineEdit>(d, "widthEdit")->text(), QString("800"));
             QStringList captions;
             for (QLabel* label : d->findChildren<QLabel*>()) captions << label->text();
             QVERIFY(captions.contains("主屏宽: 1280"));
             QVERIFY(captions.contains("主屏高: 800"));
+            const char* const fields[4] = {"xEdit", "yEdit", "widthEdit", "heightEdit"};
             for (int i = 0; i < 4; ++i) {
-                auto* field = ControlById<QLineEdit>(d, 1001 + i);
+                auto* field = ControlNamed<QLineEdit>(d, fields[i]);
                 // Every field is named by its label.
                 bool named = false;
                 for (QLabel* label : d->findChildren<QLabel*>()) named = named || label->buddy() == field;
                 QVERIFY(named);
                 field->setText(typed[i]);
             }
-            ControlById<QPushButton>(d, IDOK)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         stage->Dispatch(kCmdWindowPosition);
         QVERIFY(script.finished());

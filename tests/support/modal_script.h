@@ -2,8 +2,8 @@
 // dialogs and popup menus, whose exec() blocks the test until someone acts.
 //
 //   ModalScript script;                          // a local of the test function
-//   script.on("dialog130", [](QDialog* d) { ... })   // by objectName, in order
-//         .click("dialog134", IDOK)                  // press a button by control id
+//   script.on("awardSettingsDialog", [](QDialog* d) { ... })   // by objectName, in order
+//         .click("awardEditDialog", "okButton")                 // press a button by its name
 //         .onNext<QMessageBox>([](QMessageBox* b) { ... });  // by type, any name
 //   RunTheFlow();
 //   QVERIFY(script.finished());
@@ -46,7 +46,7 @@ public:
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
-    // The dialog with that objectName ("dialog130").
+    // The dialog with that objectName ("awardSettingsDialog").
     ModalScript& on(const QString& name, std::function<void(QDialog*)> action) {
         return Add(
             name, [name](QWidget* w) { return qobject_cast<QDialog*>(w) && w->objectName() == name; },
@@ -64,6 +64,12 @@ public:
     ModalScript& click(const QString& name, int id) {
         return on(name, [id](QDialog* d) {
             if (auto* b = ControlById<QPushButton>(d, id)) b->click();
+        });
+    }
+    // Clicks the button of that objectName ("okButton") in the dialog of that name.
+    ModalScript& click(const QString& name, const char* button) {
+        return on(name, [button = QString::fromUtf8(button)](QDialog* d) {
+            if (auto* b = ControlNamed<QPushButton>(d, button)) b->click();
         });
     }
     // How long a window that no step expects may stay open.

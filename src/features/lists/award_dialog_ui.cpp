@@ -92,8 +92,8 @@ qint64 NowMs() {
 // but not more often than this.
 constexpr qint64 kClickPreviewGapMs = 250;
 
-QLabel* PreviewBox(QWidget* parent, int id) {
-    QLabel* box = MakeLabel(parent, QString(), id);
+QLabel* PreviewBox(QWidget* parent) {
+    QLabel* box = MakeLabel(parent, QString(), QStringLiteral("prizePicturePreview"));
     box->setFrameShape(QFrame::StyledPanel);
     box->setAlignment(Qt::AlignCenter);
     box->setWordWrap(true);
@@ -208,18 +208,18 @@ QString AddPrizePicture(QWidget* owner, const QString& source) {
     return info.fileName();
 }
 
-// --- dialog 134 / 133 / 391 -------------------------------------------------------
+// --- add, modify, mid-event -------------------------------------------------------
 
 AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Award>& awards, int editedIndex)
     : QDialog(owner), kind_(kind), awards_(awards), editedIndex_(editedIndex) {
-    setObjectName(QStringLiteral("dialog%1").arg(int(kind)));
+    setObjectName(kind == Add ? QStringLiteral("addAwardDialog") : kind == Modify ? QStringLiteral("modifyAwardDialog") : QStringLiteral("midEventAwardDialog"));
     setWindowTitle(kind == Add ? QStringLiteral("添加奖项") : kind == Modify ? QStringLiteral("修改奖项") : QStringLiteral("中途加奖项"));
     if (kind == Modify) award_ = awards[static_cast<std::size_t>(editedIndex)];
 
     auto* grid = new QGridLayout;
     int row = 0;
-    auto field = [&](const QString& label, int id, const QString& text, const QString& hint = {}) {
-        QLineEdit* edit = MakeEdit(this, id, text);
+    auto field = [&](const QString& label, const QString& name, const QString& text, const QString& hint = {}) {
+        QLineEdit* edit = MakeEdit(this, name, text);
         AddFormRow(grid, row++, label, edit, hint);
         return edit;
     };
@@ -230,7 +230,7 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     field(QStringLiteral("奖品名："), kAwardPrizeName, FixedText(award_.prizeName), QStringLiteral("可不填"));
 
     picture_ = new QComboBox(this);
-    picture_->setObjectName(QString::number(kAwardPicture));
+    picture_->setObjectName(kAwardPicture);
     picture_->setEditable(true);
     picture_->setInsertPolicy(QComboBox::InsertAlphabetically);
     QString listError;
@@ -240,7 +240,7 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     if (found >= 0) picture_->setCurrentIndex(found);
     else picture_->setEditText(current);
     AddFormRow(grid, row, QStringLiteral("奖品图："), picture_);
-    QPushButton* addPicture = MakeButton(this, 1961, QStringLiteral("添加"));
+    QPushButton* addPicture = MakeButton(this, QStringLiteral("addPrizePictureButton"), QStringLiteral("添加"));
     addPicture->setAccessibleName(QStringLiteral("添加奖品图"));  // "添加" alone is the dialog's own title
     grid->addWidget(addPicture, row++, 2);
 
@@ -248,15 +248,14 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     field(QStringLiteral("字号："), kAwardFontSize, QString::number(award_.fontSize), QStringLiteral("16-200,0"));
 
     auto* links = new QHBoxLayout;
-    links->addWidget(MakeInfoLink(this, 2024, QStringLiteral("0=自动布局"), kAutoLayoutHelp));
-    links->addWidget(MakeInfoLink(this, 2252, QStringLiteral("0=缺省字号"), kDefaultSizeHelp));
-    links->addWidget(MakeInfoLink(this, 2333, QStringLiteral("字体"), kFontNameHelp));
-    links->addWidget(MakeInfoLink(this, 1968, QStringLiteral("圆角边框"), kRoundFrameHelp));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("autoLayoutHelpLink"), QStringLiteral("0=自动布局"), kAutoLayoutHelp));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("defaultFontSizeHelpLink"), QStringLiteral("0=缺省字号"), kDefaultSizeHelp));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("fontHelpLink"), QStringLiteral("字体"), kFontNameHelp));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("roundFrameHelpLink"), QStringLiteral("圆角边框"), kRoundFrameHelp));
     links->addStretch(1);
 
-    preview_ = PreviewBox(this, 1977);
-    auto* previewCaption = MakeLabel(this, QString(), 0);
-    previewCaption->setObjectName(QStringLiteral("1977text"));
+    preview_ = PreviewBox(this);
+    auto* previewCaption = MakeLabel(this, QString(), QStringLiteral("prizePictureCaption"));
     previewCaption->setWordWrap(true);
 
     auto* right = new QVBoxLayout;
@@ -270,7 +269,7 @@ AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Aw
     left->addWidget(MakeLabel(this, QStringLiteral("显示不下时,自动缩小字号!")));
     left->addLayout(links);
     if (kind == MidEvent)
-        left->addWidget(MakeInfoLink(this, 1267, QStringLiteral("可否重复中奖"),
+        left->addWidget(MakeInfoLink(this, QStringLiteral("repeatWinsHelpLink"), QStringLiteral("可否重复中奖"),
                                      QStringLiteral("中途加的奖项也从奖池中抽取：\n\n") + kRepeatRunning));
     left->addStretch(1);
 
@@ -295,7 +294,7 @@ void AwardEditDialog::LoadPreview() {
         name.truncate(kMaxPrizePicture);
         Warn(this, QStringLiteral("奖品图的文件名不可超出 %1 个字。").arg(kMaxPrizePicture));
     }
-    ShowPrizePreview(preview_, findChild<QLabel*>("1977text"), name);
+    ShowPrizePreview(preview_, findChild<QLabel*>("prizePictureCaption"), name);
 }
 
 void AwardEditDialog::ChoosePicture() {
@@ -334,20 +333,20 @@ void AwardEditDialog::accept() {
     QDialog::accept();
 }
 
-// --- dialog 393 -------------------------------------------------------------------
+// --- columns and font size -------------------------------------------------------------------
 
 AwardLayoutDialog::AwardLayoutDialog(QWidget* owner, const Award& award)
     : QDialog(owner), columns(award.columns), fontSize(award.fontSize), perDraw_(award.perDraw) {
-    setObjectName(QStringLiteral("dialog393"));
+    setObjectName(QStringLiteral("awardLayoutDialog"));
     setWindowTitle(QStringLiteral("改列数、字号"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(MakeLabel(this, QStringLiteral("奖项：")), 0, 0);
     grid->addWidget(MakeLabel(this, FixedText(award.name)), 0, 1);
     AddFormRow(grid, 1, QStringLiteral("分几列显示："), MakeEdit(this, kAwardColumns, QString::number(award.columns)));
-    grid->addWidget(MakeInfoLink(this, 2024, QStringLiteral("0=自动布局"), kAutoLayoutHelp), 1, 2);
+    grid->addWidget(MakeInfoLink(this, QStringLiteral("autoLayoutHelpLink"), QStringLiteral("0=自动布局"), kAutoLayoutHelp), 1, 2);
     AddFormRow(grid, 2, QStringLiteral("字号："), MakeEdit(this, kAwardFontSize, QString::number(award.fontSize)));
-    grid->addWidget(MakeInfoLink(this, 2252, QStringLiteral("0=缺省字号"), kDefaultSizeHelp), 2, 2);
-    grid->addWidget(MakeInfoLink(this, 2333, QStringLiteral("字体"), kFontNameHelp), 3, 2);
+    grid->addWidget(MakeInfoLink(this, QStringLiteral("defaultFontSizeHelpLink"), QStringLiteral("0=缺省字号"), kDefaultSizeHelp), 2, 2);
+    grid->addWidget(MakeInfoLink(this, QStringLiteral("fontHelpLink"), QStringLiteral("字体"), kFontNameHelp), 3, 2);
     grid->addLayout(MakeOkCancelRow(this, QStringLiteral("确定")), 4, 0, 1, 3);
 }
 
@@ -361,17 +360,17 @@ void AwardLayoutDialog::accept() {
     QDialog::accept();
 }
 
-// --- dialog 130 -------------------------------------------------------------------
+// --- award settings -------------------------------------------------------------------
 
 AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), awards_(App().awards) {
-    setObjectName(QStringLiteral("dialog130"));
+    setObjectName(QStringLiteral("awardSettingsDialog"));
     setWindowTitle(QStringLiteral("Lotix抽奖 - 奖项设置"));
     Application& app = App();
     const bool event = app.eventStarted != 0;
     if (event) firstInsert_ = nextInsert_ = MidEventInsertIndex(awards_, app.draw);
 
     table_ = new QTableWidget(0, 8, this);
-    table_->setObjectName(QStringLiteral("1003"));
+    table_->setObjectName(QStringLiteral("awardTable"));
     table_->setAccessibleName(QStringLiteral("奖项"));
     table_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("奖项名"), QStringLiteral("名额"),
                                        QStringLiteral("每次抽"), QStringLiteral("奖品名"), QStringLiteral("奖品图"),
@@ -387,41 +386,40 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setMinimumSize(660, 300);
 
-    auto* previewCaption = MakeLabel(this, QString());
-    previewCaption->setObjectName(QStringLiteral("1871text"));
+    auto* previewCaption = MakeLabel(this, QString(), QStringLiteral("prizePictureCaption"));
     previewCaption->setWordWrap(true);
-    preview_ = PreviewBox(this, 1871);
+    preview_ = PreviewBox(this);
 
     auto* side = new QVBoxLayout;
-    auto add = [&](int id, const QString& text) {
-        QPushButton* b = MakeButton(this, id, text);
+    auto add = [&](const QString& name, const QString& text) {
+        QPushButton* b = MakeButton(this, name, text);
         side->addWidget(b);
         return b;
     };
-    QPushButton* addButton = add(1008, QStringLiteral("添加(&A)"));
-    QPushButton* modify = add(1010, QStringLiteral("修改"));
-    QPushButton* remove = add(1009, QStringLiteral("删除…"));
-    QPushButton* up = add(1012, QStringLiteral("上移"));
-    QPushButton* down = add(1013, QStringLiteral("下移"));
-    QPushButton* reverse = add(1506, QStringLiteral("反序"));
-    QPushButton* clear = add(1004, QStringLiteral("清空…"));
-    QPushButton* import = add(2292, QStringLiteral("导入"));
-    QPushButton* exportButton = add(2293, QStringLiteral("导出"));
-    QPushButton* advanced = add(2163, QStringLiteral("高级"));
+    QPushButton* addButton = add(QStringLiteral("addAwardButton"), QStringLiteral("添加(&A)"));
+    QPushButton* modify = add(QStringLiteral("modifyAwardButton"), QStringLiteral("修改"));
+    QPushButton* remove = add(QStringLiteral("removeAwardButton"), QStringLiteral("删除…"));
+    QPushButton* up = add(QStringLiteral("moveAwardUpButton"), QStringLiteral("上移"));
+    QPushButton* down = add(QStringLiteral("moveAwardDownButton"), QStringLiteral("下移"));
+    QPushButton* reverse = add(QStringLiteral("reverseAwardsButton"), QStringLiteral("反序"));
+    QPushButton* clear = add(QStringLiteral("clearAwardsButton"), QStringLiteral("清空…"));
+    QPushButton* import = add(QStringLiteral("importAwardsButton"), QStringLiteral("导入"));
+    QPushButton* exportButton = add(QStringLiteral("exportAwardsButton"), QStringLiteral("导出"));
+    QPushButton* advanced = add(QStringLiteral("advancedButton"), QStringLiteral("高级"));
     side->addSpacing(8);
-    QPushButton* lists = add(kAwardListsButton, QStringLiteral("白几黑(BJH)…"));
+    QPushButton* lists = add(QStringLiteral("awardListsButton"), QStringLiteral("白几黑(BJH)…"));
     lists->setToolTip(QStringLiteral("选中奖项的白名单、黑名单、提高几率名单 (只作记录，抽奖始终完全随机)"));
     side->addSpacing(8);
-    QPushButton* midAdd = add(2020, QStringLiteral("中途加奖项"));
-    QPushButton* layoutButton = add(2021, QStringLiteral("改列数、字号"));
-    QPushButton* midOther = add(1865, QStringLiteral("中途其它修改"));
-    QLabel* grey = MakeInfoLink(this, 1268, QStringLiteral("按钮灰色的 ?!"), kGreyButtons);
+    QPushButton* midAdd = add(QStringLiteral("addAwardMidEventButton"), QStringLiteral("中途加奖项"));
+    QPushButton* layoutButton = add(QStringLiteral("columnsAndFontSizeButton"), QStringLiteral("改列数、字号"));
+    QPushButton* midOther = add(QStringLiteral("midEventOtherChangesButton"), QStringLiteral("中途其它修改"));
+    QLabel* grey = MakeInfoLink(this, QStringLiteral("greyButtonsLink"), QStringLiteral("按钮灰色的 ?!"), kGreyButtons);
     side->addWidget(grey);
-    side->addWidget(MakeActionLink(this, 1267, QStringLiteral("可否重复中奖"), [this] {
+    side->addWidget(MakeActionLink(this, QStringLiteral("repeatWinsHelpLink"), QStringLiteral("可否重复中奖"), [this] {
         Inform(this, App().eventStarted ? kRepeatRunning : kRepeatIdle);
     }));
     side->addStretch(1);
-    side->addWidget(MakeActionLink(this, 2019, QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
+    side->addWidget(MakeActionLink(this, QStringLiteral("minimizeLink"), QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
 
     auto* left = new QVBoxLayout;
     left->addWidget(table_, 1);
@@ -436,9 +434,9 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    save_ = MakeButton(this, IDOK, QStringLiteral("保 存"));
+    save_ = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("保 存"));
     save_->setEnabled(false);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消 "));
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消 "));
     buttons->addWidget(save_);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
@@ -458,7 +456,7 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     connect(midAdd, &QPushButton::clicked, this, &AwardSettingsDialog::AddMidEvent);
     connect(layoutButton, &QPushButton::clicked, this, &AwardSettingsDialog::ChangeLayout);
     connect(midOther, &QPushButton::clicked, this, [this] {
-        ShowExplanation(this, 428, QStringLiteral("奖项 - 中途其它修改"), kMidEventOther);
+        ShowExplanation(this, QStringLiteral("awardMidEventChangesDialog"), QStringLiteral("奖项 - 中途其它修改"), kMidEventOther);
     });
     connect(save_, &QPushButton::clicked, this, &AwardSettingsDialog::Save);
     connect(cancel, &QPushButton::clicked, this, &AwardSettingsDialog::reject);
@@ -473,12 +471,12 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
     });
 
     auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menu403"));
+    menu->setObjectName(QStringLiteral("awardAdvancedMenu"));
     menu->addAction(QStringLiteral("可否重复中奖..."), this, [this] {
         Inform(this, App().eventStarted ? kRepeatRunning : kRepeatIdle);
-    })->setObjectName("33708");
-    menu->addAction(QStringLiteral("奖项穿插的方法..."), this, [this] { Inform(this, kInterleaveHelp); })->setObjectName("33776");
-    menu->addAction(QStringLiteral("高级功能、高级用法..."), this, [this] { Inform(this, kAdvancedHelp); })->setObjectName("33661");
+    })->setObjectName("repeatWinsHelpAction");
+    menu->addAction(QStringLiteral("奖项穿插的方法..."), this, [this] { Inform(this, kInterleaveHelp); })->setObjectName("interleaveHelpAction");
+    menu->addAction(QStringLiteral("高级功能、高级用法..."), this, [this] { Inform(this, kAdvancedHelp); })->setObjectName("advancedHelpAction");
     connect(advanced, &QPushButton::clicked, this, [menu, advanced] { menu->popup(advanced->mapToGlobal(QPoint(0, advanced->height()))); });
 
     if (event) {
@@ -544,7 +542,7 @@ void AwardSettingsDialog::ShowPreview() {
     lastPreviewMs_ = NowMs();
     const QList<int> rows = SelectedRows();
     const QString name = rows.isEmpty() ? QString() : FixedText(awards_[static_cast<std::size_t>(rows.front())].prizePicture);
-    ShowPrizePreview(preview_, findChild<QLabel*>("1871text"), name);
+    ShowPrizePreview(preview_, findChild<QLabel*>("prizePictureCaption"), name);
 }
 
 void AwardSettingsDialog::Add() {

@@ -1,6 +1,6 @@
-// Dialog 130 "Lotix抽奖 - 奖项设置" with its working award list, the add,
-// modify and mid-event dialogs (134, 133, 391), the column and font-size
-// change (393) and the adding of prize pictures.
+// "Lotix抽奖 - 奖项设置" with its working award list, the add, modify and
+// mid-event dialogs, the column and font-size change and the adding of prize
+// pictures.
 #pragma once
 
 #include <QDialog>
@@ -24,21 +24,6 @@ void ShowAwardSettingsDialog(QWidget* owner);
 // the running draw is as before then.
 bool SaveAwardList(QObject* owner, const std::vector<Award>& awards, bool changed, int firstAdded);
 
-// Control ids of dialog 130 and of the picture row of 133, 134 and 391.
-enum AwardListControl : int {
-    kAwardTable = 1003,
-    kAwardAddButton = 1008,
-    kAwardRemoveButton = 1009,
-    kAwardModifyButton = 1010,
-    kAwardUpButton = 1012,
-    kAwardDownButton = 1013,
-    kAwardMidEventOtherButton = 1865,
-    kAwardAddPictureButton = 1961,
-    kAwardMidEventAddButton = 2020,
-    kAwardLayoutButton = 2021,
-    kAwardListsButton = 2427,  // opens dialog 427 on the selected award
-};
-
 // The file chooser of "添加" (tests replace it; empty = the system dialog).
 void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser);
 
@@ -60,7 +45,7 @@ QStringList PrizePictureFiles(QString* error);
 class AwardEditDialog : public QDialog {
     Q_OBJECT
 public:
-    enum Kind { Add = 134, Modify = 133, MidEvent = 391 };
+    enum Kind { Add, Modify, MidEvent };
     AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Award>& awards, int editedIndex);
 
     const Award& award() const { return award_; }

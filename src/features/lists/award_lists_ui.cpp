@@ -68,19 +68,19 @@ struct ListInfo {
     QString name;        // as the prompts say it
     QString heading;
     QString second;      // the second column's header (empty: none)
-    int view, pick, edit, remove, clear, tutorial;
+    const char *view, *pick, *edit, *remove, *clear, *tutorial;  // object names
     QString tutorialText;
 };
 
 const ListInfo& Info(AwardListKind kind) {
     static const ListInfo infos[3] = {
-        {QStringLiteral("白名单"), QStringLiteral("白名单："), QStringLiteral("中奖次序"), kBjhWhiteList,
-         kBjhWhitePick, kBjhWhiteOrder, kBjhWhiteDelete, kBjhWhiteClear, kBjhWhiteTutorialLink,
+        {QStringLiteral("白名单"), QStringLiteral("白名单："), QStringLiteral("中奖次序"), "whiteListTable",
+         "pickWhiteButton", "changeWinOrderButton", "deleteWhiteButton", "clearWhiteButton", "whiteTutorialLink",
          QStringLiteral("必读教程!")},
-        {QStringLiteral("黑名单"), QStringLiteral("黑名单："), QString(), kBjhBlackList, kBjhBlackPick, 0,
-         kBjhBlackDelete, kBjhBlackClear, kBjhBlackTutorialLink, QStringLiteral("黑名单?")},
-        {QStringLiteral("提高几率名单"), QStringLiteral("提高几率："), QStringLiteral("倍数"), kBjhChanceList,
-         kBjhChancePick, kBjhChanceFactor, kBjhChanceDelete, kBjhChanceClear, kBjhChanceTutorialLink,
+        {QStringLiteral("黑名单"), QStringLiteral("黑名单："), QString(), "blackListTable", "pickBlackButton", nullptr,
+         "deleteBlackButton", "clearBlackButton", "blackTutorialLink", QStringLiteral("黑名单?")},
+        {QStringLiteral("提高几率名单"), QStringLiteral("提高几率："), QStringLiteral("倍数"), "chanceListTable",
+         "pickChanceButton", "changeFactorButton", "deleteChanceButton", "clearChanceButton", "chanceTutorialLink",
          QStringLiteral("提高几率?")},
     };
     return infos[static_cast<int>(kind)];
@@ -95,9 +95,9 @@ QTableWidgetItem* Cell(const QString& text, bool number, bool grey = false) {
     return item;
 }
 
-QListWidget* MakePickList(QWidget* parent, int id) {
+QListWidget* MakePickList(QWidget* parent, const QString& name) {
     auto* list = new QListWidget(parent);
-    list->setObjectName(QString::number(id));
+    list->setObjectName(name);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setUniformItemSizes(true);  // the whole participant list may be here
     list->setMinimumSize(200, 300);
@@ -106,14 +106,14 @@ QListWidget* MakePickList(QWidget* parent, int id) {
 
 }  // namespace
 
-// --- dialog 427 ----------------------------------------------------------------
+// --- the list editor ----------------------------------------------------------------
 
 AwardListsDialog::AwardListsDialog(QWidget* owner, std::vector<Award>& workingAwards, int index)
     : QDialog(owner), awards_(workingAwards), index_(index), copy_(workingAwards[static_cast<std::size_t>(index)]) {
-    setObjectName(QStringLiteral("dialog427"));
+    setObjectName(QStringLiteral("awardListsDialog"));
     setWindowTitle(kTitlePrefix + FixedText(copy_.name));
 
-    auto* note = MakeLabel(this, kNote, kBjhNote);
+    auto* note = MakeLabel(this, kNote, QStringLiteral("awardListsNote"));
     note->setWordWrap(true);
     note->setFrameShape(QFrame::StyledPanel);
     note->setMargin(6);
@@ -124,7 +124,7 @@ AwardListsDialog::AwardListsDialog(QWidget* owner, std::vector<Award>& workingAw
         const ListInfo& info = Info(kind);
         const bool twoColumns = !info.second.isEmpty();
         auto* view = new QTableWidget(0, twoColumns ? 3 : 2, this);
-        view->setObjectName(QString::number(info.view));
+        view->setObjectName(QString::fromLatin1(info.view));
         QStringList headers{QStringLiteral("序号"), QStringLiteral("名单")};
         if (twoColumns) headers << info.second;
         view->setHorizontalHeaderLabels(headers);
@@ -146,23 +146,23 @@ AwardListsDialog::AwardListsDialog(QWidget* owner, std::vector<Award>& workingAw
         auto* heading = new QHBoxLayout;
         heading->addWidget(MakeLabel(this, info.heading, view));
         heading->addStretch(1);
-        heading->addWidget(MakeActionLink(this, info.tutorial, info.tutorialText, [this] { ShowBjhTutorial(this); }));
+        heading->addWidget(MakeActionLink(this, QString::fromLatin1(info.tutorial), info.tutorialText, [this] { ShowAwardListsTutorial(this); }));
 
         auto* buttons = new QGridLayout;
-        QPushButton* pick = MakeButton(this, info.pick, QStringLiteral("选取"));
+        QPushButton* pick = MakeButton(this, QString::fromLatin1(info.pick), QStringLiteral("选取"));
         pick->setAccessibleName(info.name + QStringLiteral(" 选取"));
         buttons->addWidget(pick, 0, 0);
         if (info.edit) {
-            QPushButton* edit = MakeButton(this, info.edit, kind == AwardListKind::White ? QStringLiteral("改中奖次序")
+            QPushButton* edit = MakeButton(this, QString::fromLatin1(info.edit), kind == AwardListKind::White ? QStringLiteral("改中奖次序")
                                                                                           : QStringLiteral("改几率"));
             buttons->addWidget(edit, 0, 1);
             connect(edit, &QPushButton::clicked, this,
                     kind == AwardListKind::White ? &AwardListsDialog::ChangeOrder : &AwardListsDialog::ChangeFactor);
         }
-        QPushButton* remove = MakeButton(this, info.remove, kind == AwardListKind::White ? QStringLiteral("删除")
+        QPushButton* remove = MakeButton(this, QString::fromLatin1(info.remove), kind == AwardListKind::White ? QStringLiteral("删除")
                                                                                           : QStringLiteral("删除…"));
         remove->setAccessibleName(info.name + QStringLiteral(" 删除"));
-        QPushButton* clear = MakeButton(this, info.clear, QStringLiteral("清空…"));
+        QPushButton* clear = MakeButton(this, QString::fromLatin1(info.clear), QStringLiteral("清空…"));
         clear->setAccessibleName(info.name + QStringLiteral(" 清空"));
         buttons->addWidget(remove, 1, 0);
         buttons->addWidget(clear, 1, 1);
@@ -186,15 +186,15 @@ AwardListsDialog::AwardListsDialog(QWidget* owner, std::vector<Award>& workingAw
     }
 
     whiteOnly_ = new QCheckBox(QStringLiteral("只滚动白名单(慎选)"), this);
-    whiteOnly_->setObjectName(QString::number(kBjhWhiteOnly));
+    whiteOnly_->setObjectName(QStringLiteral("whiteListOnlyCheck"));
     whiteOnly_->setChecked(copy_.whiteOnly != 0);
     connect(whiteOnly_, &QCheckBox::toggled, this, [this](bool on) { copy_.whiteOnly = on ? 1 : 0; });
 
     auto* links = new QHBoxLayout;
-    links->addWidget(MakeActionLink(this, kBjhTutorialLink, QStringLiteral("必读教程!"), [this] { ShowBjhTutorial(this); }));
-    links->addWidget(MakeInfoLink(this, kBjhMultiSelectLink, QStringLiteral("选多行"), kMultiSelect));
-    links->addWidget(MakeInfoLink(this, kBjhClearAllLink, QStringLiteral("一键清空{白几黑BJH}"), kClearAllInfo));
-    links->addWidget(MakeActionLink(this, kBjhMinimizeLink, QStringLiteral("最小化"), [this] { MinimizeProgramWith(this); }));
+    links->addWidget(MakeActionLink(this, QStringLiteral("tutorialLink"), QStringLiteral("必读教程!"), [this] { ShowAwardListsTutorial(this); }));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("multiSelectLink"), QStringLiteral("选多行"), kMultiSelect));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("clearAllListsLink"), QStringLiteral("一键清空{白几黑BJH}"), kClearAllInfo));
+    links->addWidget(MakeActionLink(this, QStringLiteral("minimizeLink"), QStringLiteral("最小化"), [this] { MinimizeProgramWith(this); }));
     links->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
@@ -240,7 +240,7 @@ QList<int> AwardListsDialog::SelectedRows(AwardListKind kind) const {
 }
 
 void AwardListsDialog::Pick(AwardListKind kind) {
-    BjhPickerDialog picker(this, PickerCandidates(App().participants, copy_));
+    AwardListPickerDialog picker(this, PickerCandidates(App().participants, copy_));
     if (picker.exec() != QDialog::Accepted) return;
     EntryList& list = ListOf(copy_, kind);
     QList<int> rows;
@@ -337,20 +337,20 @@ bool ShowListEditor(QWidget* owner, std::vector<Award>& workingAwards, int index
     return dialog.exec() == QDialog::Accepted;
 }
 
-// --- dialog 260 ------------------------------------------------------------------
+// --- the picker ------------------------------------------------------------------
 
-BjhPickerDialog::BjhPickerDialog(QWidget* owner, EntryList candidates)
+AwardListPickerDialog::AwardListPickerDialog(QWidget* owner, EntryList candidates)
     : QDialog(owner), candidates_(std::move(candidates)) {
-    setObjectName(QStringLiteral("dialog260"));
+    setObjectName(QStringLiteral("awardListPickerDialog"));
     setWindowTitle(QStringLiteral("白几黑(BJH) - 选取"));
     left_.resize(candidates_.size());
     for (std::size_t i = 0; i < left_.size(); ++i) left_[i] = static_cast<int>(i);
 
-    available_ = MakePickList(this, kPickerAvailable);
-    picked_ = MakePickList(this, kPickerChosen);
-    QPushButton* add = MakeButton(this, kPickerAdd, QStringLiteral("添加(&A)\n>>"));
+    available_ = MakePickList(this, QStringLiteral("availableList"));
+    picked_ = MakePickList(this, QStringLiteral("chosenList"));
+    QPushButton* add = MakeButton(this, QStringLiteral("addChosenButton"), QStringLiteral("添加(&A)\n>>"));
     add->setAccessibleName(QStringLiteral("添加"));
-    QPushButton* remove = MakeButton(this, kPickerRemove, QStringLiteral("移除(&D)\n<<"));
+    QPushButton* remove = MakeButton(this, QStringLiteral("removeChosenButton"), QStringLiteral("移除(&D)\n<<"));
     remove->setAccessibleName(QStringLiteral("移除"));
 
     auto* grid = new QGridLayout;
@@ -366,9 +366,9 @@ BjhPickerDialog::BjhPickerDialog(QWidget* owner, EntryList candidates)
     grid->addWidget(picked_, 1, 2);
 
     auto* links = new QHBoxLayout;
-    links->addWidget(MakeActionLink(this, kPickerQuickLink, QStringLiteral("快速选取方法"), [this] { ShowQuickPickHelp(this); }));
-    links->addWidget(MakeInfoLink(this, kPickerIntervalLink, QStringLiteral("间隔选多行"), kIntervalHint));
-    links->addWidget(MakeActionLink(this, kPickerMinimizeLink, QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
+    links->addWidget(MakeActionLink(this, QStringLiteral("quickPickLink"), QStringLiteral("快速选取方法"), [this] { ShowQuickPickHelp(this); }));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("intervalSelectLink"), QStringLiteral("间隔选多行"), kIntervalHint));
+    links->addWidget(MakeActionLink(this, QStringLiteral("minimizeLink"), QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
     links->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
@@ -378,14 +378,14 @@ BjhPickerDialog::BjhPickerDialog(QWidget* owner, EntryList candidates)
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
 
-    connect(add, &QPushButton::clicked, this, &BjhPickerDialog::Add);
-    connect(remove, &QPushButton::clicked, this, &BjhPickerDialog::Remove);
-    connect(available_, &QListWidget::itemDoubleClicked, this, &BjhPickerDialog::Add);
-    connect(picked_, &QListWidget::itemDoubleClicked, this, &BjhPickerDialog::Remove);
+    connect(add, &QPushButton::clicked, this, &AwardListPickerDialog::Add);
+    connect(remove, &QPushButton::clicked, this, &AwardListPickerDialog::Remove);
+    connect(available_, &QListWidget::itemDoubleClicked, this, &AwardListPickerDialog::Add);
+    connect(picked_, &QListWidget::itemDoubleClicked, this, &AwardListPickerDialog::Remove);
     Refill();
 }
 
-void BjhPickerDialog::Refill() {
+void AwardListPickerDialog::Refill() {
     const ListSettings& settings = App().listSettings;
     auto fill = [&](QListWidget* list, const std::vector<int>& indexes) {
         list->clear();
@@ -413,14 +413,14 @@ std::vector<int> TakeSelected(QListWidget* from, std::vector<int>& indexes) {
 }
 }  // namespace
 
-void BjhPickerDialog::Add() {
+void AwardListPickerDialog::Add() {
     const std::vector<int> taken = TakeSelected(available_, left_);
     if (taken.empty()) return;
     right_.insert(right_.end(), taken.begin(), taken.end());
     Refill();
 }
 
-void BjhPickerDialog::Remove() {
+void AwardListPickerDialog::Remove() {
     const std::vector<int> taken = TakeSelected(picked_, right_);
     if (taken.empty()) return;
     // Back where they stood in the participant list.
@@ -429,14 +429,14 @@ void BjhPickerDialog::Remove() {
     Refill();
 }
 
-EntryList BjhPickerDialog::chosen() const {
+EntryList AwardListPickerDialog::chosen() const {
     EntryList out;
     out.reserve(right_.size());
     for (int i : right_) out.push_back(PickedEntry(candidates_[static_cast<std::size_t>(i)]));
     return out;
 }
 
-void BjhPickerDialog::accept() {
+void AwardListPickerDialog::accept() {
     if (right_.empty()) {
         Warn(this, kPickedEmpty);
         return;
@@ -444,16 +444,16 @@ void BjhPickerDialog::accept() {
     QDialog::accept();
 }
 
-// --- dialogs 220 and 279 ---------------------------------------------------------
+// --- winning order and chance factor ---------------------------------------------------------
 
 WinOrderDialog::WinOrderDialog(QWidget* owner, const EntryList& white, int row)
     : QDialog(owner), white_(white), row_(row) {
-    setObjectName(QStringLiteral("dialog220"));
+    setObjectName(QStringLiteral("winOrderDialog"));
     setWindowTitle(QStringLiteral("中奖次序"));
     const ParticipantEntry& entry = white[static_cast<std::size_t>(row)];
     auto* grid = new QGridLayout;
     grid->addWidget(MakeLabel(this, EntryRowText(App().listSettings, entry)), 0, 1);
-    AddFormRow(grid, 1, QStringLiteral("中奖次序:"), MakeEdit(this, kWinOrderField, QString::number(entry.winOrder)),
+    AddFormRow(grid, 1, QStringLiteral("中奖次序:"), MakeEdit(this, QStringLiteral("winOrderEdit"), QString::number(entry.winOrder)),
                QStringLiteral("0=次序随机"));
     auto* note = MakeLabel(this, kOrderNote);
     note->setWordWrap(true);
@@ -467,8 +467,8 @@ WinOrderDialog::WinOrderDialog(QWidget* owner, const EntryList& white, int row)
 
 void WinOrderDialog::accept() {
     long long value = 0;
-    if (!ValidateIntField(this, kWinOrderField, false, true, 0, true, kMaxWinOrder, &value)) {
-        ShowFieldError(this, Refuse(kWinOrderField, QStringLiteral("中奖次序无效，请输入 0-%1 的整数 (0=次序随机)。")
+    if (!ValidateIntField(this, QStringLiteral("winOrderEdit"), false, true, 0, true, kMaxWinOrder, &value)) {
+        ShowFieldError(this, Refuse(QStringLiteral("winOrderEdit"), QStringLiteral("中奖次序无效，请输入 0-%1 的整数 (0=次序随机)。")
                                                         .arg(kMaxWinOrder)));
         return;
     }
@@ -476,7 +476,7 @@ void WinOrderDialog::accept() {
         QString holder;
         for (std::size_t i = 0; i < white_.size(); ++i)
             if (static_cast<int>(i) != row_ && white_[i].winOrder == value) holder = EntryRowText(App().listSettings, white_[i]);
-        ShowFieldError(this, Refuse(kWinOrderField, QStringLiteral("中奖次序 %1 已给了白名单中的 \"%2\"，请换一个。")
+        ShowFieldError(this, Refuse(QStringLiteral("winOrderEdit"), QStringLiteral("中奖次序 %1 已给了白名单中的 \"%2\"，请换一个。")
                                                         .arg(value)
                                                         .arg(holder)));
         return;
@@ -486,10 +486,10 @@ void WinOrderDialog::accept() {
 }
 
 ChanceFactorDialog::ChanceFactorDialog(QWidget* owner, int current) : QDialog(owner), factor(current) {
-    setObjectName(QStringLiteral("dialog279"));
+    setObjectName(QStringLiteral("chanceFactorDialog"));
     setWindowTitle(QStringLiteral("提高几率"));
     auto* grid = new QGridLayout;
-    AddFormRow(grid, 0, QStringLiteral("提高几率："), MakeEdit(this, kChanceFactorField, QString::number(current)),
+    AddFormRow(grid, 0, QStringLiteral("提高几率："), MakeEdit(this, QStringLiteral("chanceFactorEdit"), QString::number(current)),
                QStringLiteral("倍(2-30)"));
     auto* note = MakeLabel(this, kFactorNote);
     note->setWordWrap(true);
@@ -502,8 +502,8 @@ ChanceFactorDialog::ChanceFactorDialog(QWidget* owner, int current) : QDialog(ow
 
 void ChanceFactorDialog::accept() {
     long long value = 0;
-    if (!ValidateIntField(this, kChanceFactorField, false, true, kMinChanceFactor, true, kMaxChanceFactor, &value)) {
-        ShowFieldError(this, Refuse(kChanceFactorField, QStringLiteral("倍数无效，请输入 %1-%2 的整数。")
+    if (!ValidateIntField(this, QStringLiteral("chanceFactorEdit"), false, true, kMinChanceFactor, true, kMaxChanceFactor, &value)) {
+        ShowFieldError(this, Refuse(QStringLiteral("chanceFactorEdit"), QStringLiteral("倍数无效，请输入 %1-%2 的整数。")
                                                             .arg(kMinChanceFactor)
                                                             .arg(kMaxChanceFactor)));
         return;
@@ -512,6 +512,6 @@ void ChanceFactorDialog::accept() {
     QDialog::accept();
 }
 
-void ShowBjhTutorial(QWidget* owner) { ShowExplanation(owner, 251, QStringLiteral("必读教程"), kTutorial); }
+void ShowAwardListsTutorial(QWidget* owner) { ShowExplanation(owner, QStringLiteral("awardListsTutorialDialog"), QStringLiteral("必读教程"), kTutorial); }
 
-void ShowQuickPickHelp(QWidget* owner) { ShowExplanation(owner, 379, QStringLiteral("快速批量选取"), kQuickPick); }
+void ShowQuickPickHelp(QWidget* owner) { ShowExplanation(owner, QStringLiteral("quickPickHelpDialog"), QStringLiteral("快速批量选取"), kQuickPick); }

@@ -1,6 +1,5 @@
-// Dialog 427, the editor of one award's white, black and increased-chance
-// lists (白几黑, BJH), with its picker (260), winning order (220), chance
-// factor (279) and the two help texts (251, 379).
+// The editor of one award's white, black and increased-chance lists (白几黑,
+// BJH), with its picker, winning order, chance factor and the two help texts.
 //
 // The lists are a record kept with the award; the draw does not read them,
 // and the dialog tells the operator so.
@@ -17,44 +16,7 @@ class QCheckBox;
 class QListWidget;
 class QTableWidget;
 
-enum AwardListsControl : int {
-    kBjhWhiteList = 1294,
-    kBjhBlackList = 1295,
-    kBjhChanceList = 1296,
-    kBjhWhitePick = 1325,
-    kBjhWhiteOrder = 1330,
-    kBjhWhiteDelete = 1561,
-    kBjhWhiteClear = 1319,
-    kBjhBlackPick = 1457,
-    kBjhBlackDelete = 1562,
-    kBjhBlackClear = 1456,
-    kBjhChancePick = 1326,
-    kBjhChanceFactor = 1331,
-    kBjhChanceDelete = 1563,
-    kBjhChanceClear = 1320,
-    kBjhWhiteOnly = 1708,
-    kBjhTutorialLink = 1835,
-    kBjhWhiteTutorialLink = 1838,
-    kBjhBlackTutorialLink = 1836,
-    kBjhChanceTutorialLink = 1837,
-    kBjhClearAllLink = 1839,
-    kBjhMultiSelectLink = 1842,
-    kBjhMinimizeLink = 2435,
-    kBjhNote = 1843,  // what the lists do and do not do
-    // Dialog 260.
-    kPickerAvailable = 2601,
-    kPickerChosen = 2602,
-    kPickerAdd = 2603,
-    kPickerRemove = 2604,
-    kPickerQuickLink = 2605,
-    kPickerIntervalLink = 2606,
-    kPickerMinimizeLink = 2607,
-    // Dialogs 220 and 279.
-    kWinOrderField = 1455,
-    kChanceFactorField = 1710,
-};
-
-// Dialog 427 on workingAwards[index] (dialog 130's working list). True when
+// The list editor on workingAwards[index] (the award settings' working list). True when
 // it wrote a change back into that award.
 bool ShowListEditor(QWidget* owner, std::vector<Award>& workingAwards, int index);
 
@@ -88,11 +50,11 @@ private:
     QCheckBox* whiteOnly_;
 };
 
-// Dialog 260: chooses participants out of candidates (shown in list order).
-class BjhPickerDialog : public QDialog {
+// Chooses participants out of candidates (shown in list order).
+class AwardListPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    BjhPickerDialog(QWidget* owner, EntryList candidates);
+    AwardListPickerDialog(QWidget* owner, EntryList candidates);
 
     // The chosen entries in the order of the right list, reset for a list.
     EntryList chosen() const;
@@ -109,7 +71,7 @@ private:
     QListWidget* picked_;
 };
 
-// Dialog 220: the winning order of white-list entry row.
+// The winning order of white-list entry row.
 class WinOrderDialog : public QDialog {
     Q_OBJECT
 public:
@@ -122,7 +84,7 @@ private:
     int row_;
 };
 
-// Dialog 279: the factor of the selected increased-chance entries.
+// The factor of the selected increased-chance entries.
 class ChanceFactorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -131,6 +93,6 @@ public:
     void accept() override;
 };
 
-// Dialog 251, the tutorial, and dialog 379, the quick-pick method.
-void ShowBjhTutorial(QWidget* owner);
+// The tutorial and the quick-pick method.
+void ShowAwardListsTutorial(QWidget* owner);
 void ShowQuickPickHelp(QWidget* owner);

@@ -13,16 +13,14 @@
 constexpr int kMaxAwardName = 47;
 constexpr int kMaxPrizePicture = 63;
 
-// Control ids of the award fields (dialogs 133, 134, 391, 393).
-enum AwardControl : int {
-    kAwardName = 1022,
-    kAwardQuota = 1023,
-    kAwardPerDraw = 1024,
-    kAwardPrizeName = 1026,
-    kAwardPicture = 1027,
-    kAwardColumns = 2025,
-    kAwardFontSize = 2026,
-};
+// The award fields' object names: a refusal names the field that gets the focus.
+inline const QString kAwardName = QStringLiteral("awardNameEdit");
+inline const QString kAwardQuota = QStringLiteral("awardQuotaEdit");
+inline const QString kAwardPerDraw = QStringLiteral("perDrawEdit");
+inline const QString kAwardPrizeName = QStringLiteral("prizeNameEdit");
+inline const QString kAwardPicture = QStringLiteral("prizePictureCombo");
+inline const QString kAwardColumns = QStringLiteral("columnsEdit");
+inline const QString kAwardFontSize = QStringLiteral("fontSizeEdit");
 
 // 1 = usable as a file name, 0 = empty or a character Windows refuses in file
 // names (or a leading space, or a trailing space or full stop), -1 = a control

@@ -77,27 +77,27 @@ bool Exists(const QString& path, bool* isFolder) {
     return true;
 }
 
-// Dialog 434: the picture copy's counter and its cancel.
+// The picture copy's counter and its cancel.
 class PictureExportDialog : public QDialog {
 public:
     PictureExportDialog(QWidget* owner, ImportWorker<AwardWorkerResult>& worker, const ImportProgress& progress)
         : QDialog(owner), worker_(worker), progress_(progress) {
-        setObjectName(QStringLiteral("dialog434"));
+        setObjectName(QStringLiteral("prizePictureExportDialog"));
         setWindowTitle(QStringLiteral("导出..."));
         setWindowFlag(Qt::WindowCloseButtonHint, false);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(MakeLabel(this, QStringLiteral("正在导出奖品图")));
-        counter_ = MakeLabel(this, QStringLiteral("0"), 1896);
+        counter_ = MakeLabel(this, QStringLiteral("0"), QStringLiteral("progressLabel"));
         counter_->setMinimumWidth(260);
         layout->addWidget(counter_);
         auto* row = new QHBoxLayout;
         row->addStretch(1);
-        QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+        QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
         connect(cancel, &QPushButton::clicked, this, &PictureExportDialog::reject);
         row->addWidget(cancel);
         layout->addLayout(row);
         auto* timer = new QTimer(this);
-        timer->setObjectName(QStringLiteral("1009"));
+        timer->setObjectName(QStringLiteral("progressTimer"));
         timer->setInterval(250);
         connect(timer, &QTimer::timeout, this, [this, timer] {
             counter_->setText(QString::number(progress_.done.load()));
@@ -211,7 +211,7 @@ int ImportAwards(QWidget* owner, std::vector<Award>& awards, const std::function
     const QString prizes = app.paths.prizePictures;
     const std::vector<XlsxRow>& rows = sheet.rows;
     const AwardWorkerResult result = RunWithProgress<AwardWorkerResult>(
-        owner, 435,
+        owner, QStringLiteral("awardImportProgressDialog"),
         [&rows, working, workbookFolder, prizes](ImportProgress& progress) {
             return ImportAwardRows(rows, working, workbookFolder, prizes, progress);
         },
@@ -236,14 +236,14 @@ int ImportAwards(QWidget* owner, std::vector<Award>& awards, const std::function
 void ShowPictureFailures(QWidget* owner, bool exported, const std::vector<PictureFailure>& failures,
                          const QString& sourceFolder) {
     QDialog dialog(owner);
-    dialog.setObjectName(exported ? QStringLiteral("dialog432") : QStringLiteral("dialog433"));
+    dialog.setObjectName(exported ? QStringLiteral("prizePicturesNotExportedDialog") : QStringLiteral("prizePicturesNotImportedDialog"));
     dialog.setWindowTitle(exported ? QStringLiteral(" 下列奖品图未能导出") : QStringLiteral(" 下列奖品图未能导入"));
     auto* layout = new QVBoxLayout(&dialog);
     QLabel* caption =
         MakeLabel(&dialog, exported ? QStringLiteral("下列奖品图未能导出：") : QStringLiteral("下列奖品图未能导入："));
     layout->addWidget(caption);
     auto* table = new QTableWidget(static_cast<int>(failures.size()), 3, &dialog);
-    table->setObjectName(QStringLiteral("2126"));
+    table->setObjectName(QStringLiteral("failedPicturesTable"));
     table->setAccessibleName(caption->text());
     table->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("奖品图"), QStringLiteral("原因")});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -263,7 +263,7 @@ void ShowPictureFailures(QWidget* owner, bool exported, const std::vector<Pictur
     layout->addWidget(table, 1);
 
     auto* links = new QHBoxLayout;
-    links->addWidget(MakeActionLink(&dialog, 2231, QStringLiteral("打开源文件夹"), [&] {
+    links->addWidget(MakeActionLink(&dialog, QStringLiteral("openSourceFolderLink"), QStringLiteral("打开源文件夹"), [&] {
         const int r = table->currentRow();
         if (r < 0 || table->selectedItems().isEmpty()) {
             Inform(&dialog, kSelectRowFirst);
@@ -281,10 +281,10 @@ void ShowPictureFailures(QWidget* owner, bool exported, const std::vector<Pictur
             Warn(&dialog, kFolderMissing.arg(QDir::toNativeSeparators(sourceFolder)));
         }
     }));
-    links->addWidget(MakeInfoLink(&dialog, 2233, QStringLiteral("解决方法"), kRemedy));
-    links->addWidget(MakeActionLink(&dialog, 2236, QStringLiteral("最小化"), [&dialog] { MinimizeProgramWith(&dialog); }));
+    links->addWidget(MakeInfoLink(&dialog, QStringLiteral("howToFixLink"), QStringLiteral("解决方法"), kRemedy));
+    links->addWidget(MakeActionLink(&dialog, QStringLiteral("minimizeLink"), QStringLiteral("最小化"), [&dialog] { MinimizeProgramWith(&dialog); }));
     links->addStretch(1);
-    QPushButton* close = MakeButton(&dialog, IDCANCEL, QStringLiteral("关闭"));
+    QPushButton* close = MakeButton(&dialog, QStringLiteral("cancelButton"), QStringLiteral("关闭"));
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
     links->addWidget(close);
     layout->addLayout(links);

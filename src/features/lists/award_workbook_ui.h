@@ -24,7 +24,7 @@ void ExportAwards(QWidget* owner, const std::vector<Award>& awards);
 // closing messages. Returns how many were added.
 int ImportAwards(QWidget* owner, std::vector<Award>& awards, const std::function<void(int, int)>& appended);
 
-// Dialog 432 (export) or 433 (import): the pictures that did not travel.
+// After an export or an import: the pictures that did not travel.
 // sourceFolder: where "打开源文件夹" looks for a row's file.
 void ShowPictureFailures(QWidget* owner, bool exported, const std::vector<PictureFailure>& failures,
                          const QString& sourceFolder);

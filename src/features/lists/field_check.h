@@ -5,12 +5,12 @@
 #include <QString>
 
 struct FieldError {
-    int control = 0;  // 0 = every field passed
+    QString control;  // the refused control's objectName; empty = every field passed
     QString message;
-    explicit operator bool() const { return control != 0; }
+    explicit operator bool() const { return !control.isEmpty(); }
 };
 
-inline FieldError Refuse(int control, const QString& message) { return FieldError{control, message}; }
+inline FieldError Refuse(const QString& control, const QString& message) { return FieldError{control, message}; }
 
 // The trimmed text read as a 32-bit integer by the rule of IsValidIntText
 // (app/field_text.h): valid only when the text is exactly the value's decimal

@@ -26,18 +26,18 @@ const QString kSupermarketHelp = QStringLiteral(
     "用 {生成号码、座号} 加前缀生成名单，例如 手机01、手机02、手机03…，"
     "每条名单就是一份奖品，抽中哪条就得哪份奖品。");
 
-QDialog* LinesDialog(QWidget* owner, int dialogId, const QString& title, const QString& caption,
+QDialog* LinesDialog(QWidget* owner, const QString& name, const QString& title, const QString& caption,
                      const QStringList& lines) {
     auto* dialog = new QDialog(owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+    dialog->setObjectName(name);
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
     QLabel* label = MakeLabel(dialog, caption);
     layout->addWidget(label);
     auto* box = new QPlainTextEdit(dialog);
     LabelControl(label, box);
-    box->setObjectName(QStringLiteral("lines"));
+    box->setObjectName(QStringLiteral("linesText"));
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setPlainText(lines.join(u'\n'));
@@ -49,7 +49,7 @@ QDialog* LinesDialog(QWidget* owner, int dialogId, const QString& title, const Q
 void AddCloseButton(QDialog* dialog) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    QPushButton* close = MakeButton(dialog, IDCANCEL, QStringLiteral("关闭"));
+    QPushButton* close = MakeButton(dialog, QStringLiteral("closeButton"), QStringLiteral("关闭"));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     row->addWidget(close);
     static_cast<QVBoxLayout*>(dialog->layout())->addLayout(row);
@@ -75,16 +75,16 @@ void ShowFieldError(QWidget* dialog, const FieldError& error) {
     else if (auto* editable = field->findChild<QLineEdit*>()) editable->selectAll();  // combo box
 }
 
-QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text) {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int id) {
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name) {
     auto* label = new QLabel(text, parent);
-    if (id) label->setObjectName(QString::number(id));
+    if (!name.isEmpty()) label->setObjectName(name);
     return label;
 }
 
@@ -104,30 +104,30 @@ QLabel* AddFormRow(QGridLayout* grid, int row, const QString& label, QWidget* co
     return name;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, int id, const QString& text) {
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::number(id));
+    edit->setObjectName(name);
     return edit;
 }
 
-QLabel* MakeActionLink(QWidget* parent, int id, const QString& text, std::function<void()> action) {
-    QLabel* label = MakeLabel(parent, text, id);
+QLabel* MakeActionLink(QWidget* parent, const QString& name, const QString& text, std::function<void()> action) {
+    QLabel* label = MakeLabel(parent, text, name);
     auto* link = new CHyperLink(label);
     link->Attach(label, true);
     QObject::connect(link, &CHyperLink::clicked, parent, std::move(action));
     return label;
 }
 
-QLabel* MakeInfoLink(QWidget* parent, int id, const QString& text, const QString& info) {
-    return MakeActionLink(parent, id, text, [parent, info] { Inform(parent, info); });
+QLabel* MakeInfoLink(QWidget* parent, const QString& name, const QString& text, const QString& info) {
+    return MakeActionLink(parent, name, text, [parent, info] { Inform(parent, info); });
 }
 
 QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QString& cancelText) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    QPushButton* ok = MakeButton(dialog, IDOK, okText);
+    QPushButton* ok = MakeButton(dialog, QStringLiteral("okButton"), okText);
     ok->setDefault(true);
-    QPushButton* cancel = MakeButton(dialog, IDCANCEL, cancelText);
+    QPushButton* cancel = MakeButton(dialog, QStringLiteral("cancelButton"), cancelText);
     row->addWidget(ok);
     row->addWidget(cancel);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -135,10 +135,10 @@ QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QStri
     return row;
 }
 
-ImportProgressDialog::ImportProgressDialog(QWidget* owner, int dialogId, std::function<bool()> finished,
+ImportProgressDialog::ImportProgressDialog(QWidget* owner, const QString& name, std::function<bool()> finished,
                                            std::function<int()> percent, std::function<void()> cancel)
     : QDialog(owner), finished_(std::move(finished)), percent_(std::move(percent)), cancel_(std::move(cancel)) {
-    setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+    setObjectName(name);
     setWindowTitle(QStringLiteral("导入..."));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -150,12 +150,12 @@ ImportProgressDialog::ImportProgressDialog(QWidget* owner, int dialogId, std::fu
     layout->addWidget(bar_);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    QPushButton* cancelButton = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+    QPushButton* cancelButton = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     connect(cancelButton, &QPushButton::clicked, this, &ImportProgressDialog::reject);
     row->addWidget(cancelButton);
     layout->addLayout(row);
     timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("1009"));
+    timer_->setObjectName(QStringLiteral("progressTimer"));
     timer_->setInterval(250);
     connect(timer_, &QTimer::timeout, this, &ImportProgressDialog::Poll);
     timer_->start();
@@ -174,9 +174,9 @@ void ImportProgressDialog::reject() {
     cancel_();
 }
 
-void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const QString& text) {
+void ShowExplanation(QWidget* owner, const QString& dialogName, const QString& title, const QString& text) {
     QDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+    dialog.setObjectName(dialogName);
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
     QLabel* label = MakeLabel(&dialog, text);
@@ -186,14 +186,14 @@ void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const Q
     dialog.exec();
 }
 
-void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogId) {
-    QDialog* dialog = LinesDialog(owner, dialogId, QStringLiteral("已去掉的重复行"), QStringLiteral("已去掉的重复行："), lines);
+void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, const QString& dialogName) {
+    QDialog* dialog = LinesDialog(owner, dialogName, QStringLiteral("已去掉的重复行"), QStringLiteral("已去掉的重复行："), lines);
     auto* layout = static_cast<QVBoxLayout*>(dialog->layout());
     layout->insertWidget(1, MakeLabel(dialog, QStringLiteral("(如需重复 - 可加序号,例如,超市模式,滚动的是奖品)")));
     auto* row = new QHBoxLayout;
-    row->addWidget(MakeLabel(dialog, QStringLiteral("共去掉 %1 行").arg(lines.size()), 1));
+    row->addWidget(MakeLabel(dialog, QStringLiteral("共去掉 %1 行").arg(lines.size()), QStringLiteral("droppedCountLabel")));
     row->addStretch(1);
-    row->addWidget(MakeInfoLink(dialog, 2, QStringLiteral("超市模式详情"), kSupermarketHelp));
+    row->addWidget(MakeInfoLink(dialog, QStringLiteral("supermarketHelpLink"), QStringLiteral("超市模式详情"), kSupermarketHelp));
     layout->addLayout(row);
     AddCloseButton(dialog);
     dialog->exec();
@@ -201,18 +201,18 @@ void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogI
 
 bool ShowOverlongEntries(QWidget* owner, const QStringList& lines, const QString& sizes, bool byOthers,
                          bool canChange) {
-    QDialog* dialog = LinesDialog(owner, 397, QStringLiteral(" 长度参差不齐"),
+    QDialog* dialog = LinesDialog(owner, QStringLiteral("overlongEntriesDialog"), QStringLiteral(" 长度参差不齐"),
                                   QStringLiteral("长度参差不齐, 按最长的计算字号!"), lines);
     auto* layout = static_cast<QVBoxLayout*>(dialog->layout());
     layout->addWidget(MakeLabel(dialog, QStringLiteral("建议 - 对较长的名单 (或其中的列) 进行简化")));
     bool chosen = byOthers;
     if (!sizes.isEmpty()) {
         QLabel* shown = MakeLabel(dialog, sizes);
-        shown->setObjectName(QStringLiteral("nameSizes"));
+        shown->setObjectName(QStringLiteral("nameSizesLabel"));
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(shown);
         auto* choice = new QCheckBox(QStringLiteral("按其余名单计算字号，只缩小较长的名单"), dialog);
-        choice->setObjectName(QStringLiteral("sizeByOthers"));
+        choice->setObjectName(QStringLiteral("sizeByOthersCheck"));
         choice->setAccessibleName(choice->text());
         choice->setChecked(byOthers);
         choice->setEnabled(canChange);
@@ -227,7 +227,7 @@ bool ShowOverlongEntries(QWidget* owner, const QStringList& lines, const QString
 }
 
 void ShowRejectedLines(QWidget* owner, const QStringList& lines, int allowedColumns) {
-    QDialog* dialog = LinesDialog(owner, 431, QStringLiteral("导入失败"),
+    QDialog* dialog = LinesDialog(owner, QStringLiteral("rejectedLinesDialog"), QStringLiteral("导入失败"),
                                   QStringLiteral("以下各行超出之前的列数 (最多 %1 列，包括空列在内)：").arg(allowedColumns),
                                   lines);
     AddCloseButton(dialog);

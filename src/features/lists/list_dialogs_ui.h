@@ -26,28 +26,28 @@ bool AskYesNo(QWidget* owner, const QString& text, bool defaultNo = false, bool 
 
 // Shows a refusal and puts the focus, with its text selected, on the field.
 void ShowFieldError(QWidget* dialog, const FieldError& error);
-// The dialog's child named by its control id (nullptr when absent).
+// The dialog's child of that objectName (nullptr when absent).
 template <class T = QWidget>
-T* Control(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QString::number(id));
+T* Control(QWidget* dialog, const QString& name) {
+    return dialog->findChild<T*>(name);
 }
 
 // Controls are named for screen readers here, once: a button or link by its
 // text, any other control by the label made for it.
-QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
-QLabel* MakeLabel(QWidget* parent, const QString& text, int id = 0);
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text);
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name = {});
 // A label that names control (see LabelControl in platform/fields_ui.h).
 QLabel* MakeLabel(QWidget* parent, const QString& text, QWidget* control);
-QLineEdit* MakeEdit(QWidget* parent, int id, const QString& text = {});
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text = {});
 // One row of a form: the label naming control in column 0, control spanning
 // span columns from 1, and a hint after it (also read as its description).
 class QGridLayout;
 QLabel* AddFormRow(QGridLayout* grid, int row, const QString& label, QWidget* control, const QString& hint = {},
                    int span = 1);
 // A link label that runs action when clicked, or on Enter or Space.
-QLabel* MakeActionLink(QWidget* parent, int id, const QString& text, std::function<void()> action);
+QLabel* MakeActionLink(QWidget* parent, const QString& name, const QString& text, std::function<void()> action);
 // A link label that shows an information text when clicked.
-QLabel* MakeInfoLink(QWidget* parent, int id, const QString& text, const QString& info);
+QLabel* MakeInfoLink(QWidget* parent, const QString& name, const QString& text, const QString& info);
 
 // The right-aligned closing row: OK (the default button) and Cancel, wired to
 // the dialog's accept and reject.
@@ -55,11 +55,11 @@ class QHBoxLayout;
 QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, const QString& cancelText = QStringLiteral("取消"));
 
 
-// Dialog 470 / 487: the percent bar of a running import and its cancel.
+// The percent bar of a running import and its cancel.
 class ImportProgressDialog : public QDialog {
     Q_OBJECT
 public:
-    ImportProgressDialog(QWidget* owner, int dialogId, std::function<bool()> finished,
+    ImportProgressDialog(QWidget* owner, const QString& name, std::function<bool()> finished,
                          std::function<int()> percent, std::function<void()> cancel);
 
     void reject() override;  // cancels; the dialog ends when the worker has
@@ -77,30 +77,31 @@ private:
 // Runs job on a worker thread behind the progress dialog; returns its result
 // once the worker has ended.
 template <class Result>
-Result RunWithProgress(QWidget* owner, int dialogId, std::function<Result(ImportProgress&)> job, int steps) {
+Result RunWithProgress(QWidget* owner, const QString& dialogName, std::function<Result(ImportProgress&)> job, int steps) {
     ImportWorker<Result> worker;
     ImportProgressDialog dialog(
-        owner, dialogId, [&worker] { return worker.Finished(); }, [&worker] { return worker.Percent(); },
+        owner, dialogName, [&worker] { return worker.Finished(); }, [&worker] { return worker.Percent(); },
         [&worker] { worker.Cancel(); });
     worker.Start(std::move(job), steps);
     dialog.exec();
     return worker.Take();
 }
 
-// A static explanation with a close button (dialogs 344 and 428).
 // Rows of these lists are never dragged: the first drag of a press over
 // viewport shows hint (how to choose several rows) over owner instead.
 void ShowHintOnRowDrag(QWidget* viewport, QWidget* owner, const QString& hint);
 
-void ShowExplanation(QWidget* owner, int dialogId, const QString& title, const QString& text);
+// A static explanation with a close button.
+void ShowExplanation(QWidget* owner, const QString& dialogName, const QString& title, const QString& text);
 
-// Dialog 157 (469 for the number generator): lines dropped as duplicates.
-void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines, int dialogId = 157);
-// Dialog 397: entries much wider than the rest, how big the names come out
+// Lines dropped as duplicates (the number generator shows its own dialog name).
+void ShowDroppedDuplicates(QWidget* owner, const QStringList& lines,
+                           const QString& dialogName = QStringLiteral("droppedDuplicatesDialog"));
+// Entries much wider than the rest, how big the names come out
 // on the stage (sizes), and the choice to size the names by the others and
 // shrink only the long entries (offered when canChange). Returns the choice
 // as the dialog was closed.
 bool ShowOverlongEntries(QWidget* owner, const QStringList& lines, const QString& sizes = {},
                          bool byOthers = false, bool canChange = false);
-// Dialog 431: lines with more columns than the list has.
+// Lines with more columns than the list has.
 void ShowRejectedLines(QWidget* owner, const QStringList& lines, int allowedColumns);

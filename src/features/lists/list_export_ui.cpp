@@ -23,23 +23,23 @@ using namespace export_texts;
 
 namespace {
 
-// Dialog 387: xlsx (checked on every opening) or txt. Returns false on cancel.
+// xlsx (checked on every opening) or txt. Returns false on cancel.
 bool ChooseListFormat(QWidget* owner, bool& asXlsx) {
     QDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("dialog387"));
+    dialog.setObjectName(QStringLiteral("listExportDialog"));
     dialog.setWindowTitle(kListExportCaption);
     auto* format = new QGroupBox(QStringLiteral("格式"), &dialog);
     auto* xlsx = new QRadioButton(QStringLiteral("xlsx"), format);
-    xlsx->setObjectName(QStringLiteral("2004"));
+    xlsx->setObjectName(QStringLiteral("xlsxOption"));
     xlsx->setChecked(true);
     auto* txt = new QRadioButton(QStringLiteral("txt"), format);
-    txt->setObjectName(QStringLiteral("2005"));
+    txt->setObjectName(QStringLiteral("txtOption"));
     auto* formatLayout = new QVBoxLayout(format);
     formatLayout->addWidget(xlsx);
     formatLayout->addWidget(txt);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(format);
-    layout->addWidget(MakeInfoLink(&dialog, 2382, kMultiColumnLink, kListMultiColumn), 0,
+    layout->addWidget(MakeInfoLink(&dialog, QStringLiteral("multiColumnLink"), kMultiColumnLink, kListMultiColumn), 0,
                       Qt::AlignLeft);
     layout->addLayout(MakeOkCancelRow(&dialog, QStringLiteral("导出")));
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -122,7 +122,7 @@ void ExportPhotoList(QWidget* owner, const ListSettings& settings, const EntryLi
         PlanListPhotos(layout, entries, App().paths.photos, place, folderName);
     const int total = int(plan.photos.size());
     PhotoCopyDialog dialog(
-        owner, {350, 1924}, kListPhotosCaption, kListPhotosLabel,
+        owner, QStringLiteral("listPhotoCopyDialog"), kListPhotosCaption, kListPhotosLabel,
         [&plan](PhotoExportState& state) { RunListPhotoExport(plan, state); },
         [total](int counter) { return ListProgress(counter, total); },
         [&plan](QDialog* self, PhotoExportState& state) {
@@ -130,7 +130,7 @@ void ExportPhotoList(QWidget* owner, const ListSettings& settings, const EntryLi
             if (!state.ranToEnd) return;
             if (!state.unreadable.empty()) {
                 Warn(self, state.anyCopied ? kSomeUnreadable : kNoneReadable);
-                ShowUnreadablePhotos(self, kListUnreadableIds, std::move(state.unreadable),
+                ShowUnreadablePhotos(self, kListUnreadable, std::move(state.unreadable),
                                      plan.photoFolder);
             } else {
                 Inform(self, ListPhotosDone(QDir::toNativeSeparators(

@@ -26,21 +26,21 @@ const QString kSeatsHelp = QStringLiteral(
 const QString kMultiSelectHelp = QStringLiteral(
     "选多行：\n按住 Ctrl 键逐个点选，或按住 Shift 键点选一段。\n\n\n ");
 
-// Dialog 256. Returns false when cancelled.
+// The unlucky-number filter. Returns false when cancelled.
 bool RunFilterDialog(QWidget* owner, QStringList& lines) {
     QDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("dialog256"));
+    dialog.setObjectName(QStringLiteral("numberFilterDialog"));
     dialog.setWindowTitle(QStringLiteral("滤除不吉利的号码"));
     auto* layout = new QVBoxLayout(&dialog);
-    QLineEdit* text = MakeEdit(&dialog, 1688);
+    QLineEdit* text = MakeEdit(&dialog, QStringLiteral("filterTextEdit"));
     layout->addWidget(MakeLabel(&dialog, QStringLiteral("滤除含下列子串的号码"), text));
     text->setMaxLength(15);
     layout->addWidget(text);
     auto* atEnd = new QRadioButton(QStringLiteral("号码末尾"), &dialog);
-    atEnd->setObjectName(QStringLiteral("2007"));
+    atEnd->setObjectName(QStringLiteral("atEndOption"));
     atEnd->setChecked(true);
     auto* anywhere = new QRadioButton(QStringLiteral("任意位置"), &dialog);
-    anywhere->setObjectName(QStringLiteral("2008"));
+    anywhere->setObjectName(QStringLiteral("anywhereOption"));
     auto* where = new QHBoxLayout;
     where->addWidget(atEnd);
     where->addWidget(anywhere);
@@ -48,9 +48,9 @@ bool RunFilterDialog(QWidget* owner, QStringList& lines) {
     layout->addWidget(MakeLabel(&dialog, QStringLiteral("多个子串? 分多次滤除")));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* ok = MakeButton(&dialog, IDOK, QStringLiteral("确定"));
+    QPushButton* ok = MakeButton(&dialog, QStringLiteral("okButton"), QStringLiteral("确定"));
     ok->setDefault(true);
-    QPushButton* cancel = MakeButton(&dialog, IDCANCEL, QStringLiteral("取消"));
+    QPushButton* cancel = MakeButton(&dialog, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -58,7 +58,7 @@ bool RunFilterDialog(QWidget* owner, QStringList& lines) {
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
         const QString unlucky = TrimText(text->text());
         if (unlucky.isEmpty()) {
-            ShowFieldError(&dialog, Refuse(1688, QStringLiteral("请输入要滤除的子串，例如 4")));
+            ShowFieldError(&dialog, Refuse(QStringLiteral("filterTextEdit"), QStringLiteral("请输入要滤除的子串，例如 4")));
             return;
         }
         if (lines.isEmpty()) {
@@ -77,14 +77,14 @@ bool RunFilterDialog(QWidget* owner, QStringList& lines) {
 
 NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& participants, bool append)
     : QDialog(owner), settings_(settings), participants_(participants), append_(append) {
-    setObjectName(append ? QStringLiteral("dialog398") : QStringLiteral("dialog137"));
+    setObjectName(append ? QStringLiteral("midEventNumberDialog") : QStringLiteral("numberDialog"));
     setWindowTitle(append ? QStringLiteral("中途加名单 (号码/座号)") : QStringLiteral("生成号码/座号"));
     const NumberFields defaults;
 
     auto* fields = new QGridLayout;
     int row = 0;
-    auto addField = [&](const QString& label, int id, const QString& text) {
-        QLineEdit* edit = MakeEdit(this, id, text);
+    auto addField = [&](const QString& label, const QString& name, const QString& text) {
+        QLineEdit* edit = MakeEdit(this, name, text);
         AddFormRow(fields, row++, label, edit, {}, 2);
         return edit;
     };
@@ -94,7 +94,7 @@ NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& pa
     addField(QStringLiteral("号码前缀："), kNumberPrefix, defaults.prefix);
     addField(QStringLiteral("号码后缀："), kNumberSuffix, defaults.suffix);
     fixedWidth_ = new QCheckBox(QStringLiteral("号码等宽"), this);
-    fixedWidth_->setObjectName(QString::number(kNumberFixedWidth));
+    fixedWidth_->setObjectName(QStringLiteral("fixedWidthCheck"));
     fixedWidth_->setChecked(defaults.fixedWidth);
     fields->addWidget(fixedWidth_, row, 0);
     width_ = MakeEdit(this, kNumberWidth, defaults.width);
@@ -105,13 +105,13 @@ NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& pa
     connect(fixedWidth_, &QCheckBox::toggled, width_, &QLineEdit::setEnabled);
 
     auto* actions = new QVBoxLayout;
-    QPushButton* generate = MakeButton(this, 1682, QStringLiteral("生 成"));
-    QPushButton* clear = MakeButton(this, 1683, QStringLiteral("清空…"));
-    QPushButton* remove = MakeButton(this, 1684, QStringLiteral("删除(&D)…"));
-    QPushButton* filter = MakeButton(this, 1042, QStringLiteral("滤除不吉利的号码…"));
+    QPushButton* generate = MakeButton(this, QStringLiteral("generateNumbersButton"), QStringLiteral("生 成"));
+    QPushButton* clear = MakeButton(this, QStringLiteral("clearNumbersButton"), QStringLiteral("清空…"));
+    QPushButton* remove = MakeButton(this, QStringLiteral("deleteNumbersButton"), QStringLiteral("删除(&D)…"));
+    QPushButton* filter = MakeButton(this, QStringLiteral("filterNumbersButton"), QStringLiteral("滤除不吉利的号码…"));
     for (QPushButton* b : {generate, clear, remove, filter}) actions->addWidget(b);
-    actions->addWidget(MakeInfoLink(this, 1953, QStringLiteral("几排几列"), kSeatsHelp));
-    actions->addWidget(MakeInfoLink(this, 1686, QStringLiteral("间隔选多行"), kMultiSelectHelp));
+    actions->addWidget(MakeInfoLink(this, QStringLiteral("seatsHelpLink"), QStringLiteral("几排几列"), kSeatsHelp));
+    actions->addWidget(MakeInfoLink(this, QStringLiteral("multiSelectLink"), QStringLiteral("间隔选多行"), kMultiSelectHelp));
     actions->addStretch(1);
 
     auto* left = new QVBoxLayout;
@@ -121,7 +121,7 @@ NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& pa
     auto* right = new QVBoxLayout;
     list_ = new QListWidget(this);
     right->addWidget(MakeLabel(this, QStringLiteral("号码/座号："), list_));
-    list_->setObjectName(QStringLiteral("1576"));
+    list_->setObjectName(QStringLiteral("numberList"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setUniformItemSizes(true);
     list_->setMinimumSize(220, 360);
@@ -133,8 +133,8 @@ NumberDialog::NumberDialog(QWidget* owner, ListSettings& settings, EntryList& pa
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* import = MakeButton(this, IDOK, QStringLiteral("导入"));
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+    QPushButton* import = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("导入"));
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     buttons->addWidget(import);
     buttons->addWidget(cancel);
 
@@ -248,7 +248,7 @@ void NumberDialog::Import() {
         job.storedLongest = FixedText(settings_.longestLine);
     }
     const NumberImportResult result = RunWithProgress<NumberImportResult>(
-        this, 487, [job](ImportProgress& p) { return RunNumberImport(job, p); }, static_cast<int>(lines.size()));
+        this, QStringLiteral("numberImportProgressDialog"), [job](ImportProgress& p) { return RunNumberImport(job, p); }, static_cast<int>(lines.size()));
     if (result.code == 0) return;
     if (result.code < 0) {
         Warn(this, result.error);
@@ -256,7 +256,7 @@ void NumberDialog::Import() {
     }
     ApplyNumberImport(job, result, settings_, participants_);
     if (!result.notice.isEmpty()) Warn(this, result.notice);
-    if (!result.duplicates.isEmpty()) ShowDroppedDuplicates(this, result.duplicates, 469);
+    if (!result.duplicates.isEmpty()) ShowDroppedDuplicates(this, result.duplicates, QStringLiteral("droppedNumbersDialog"));
     accept();
 }
 

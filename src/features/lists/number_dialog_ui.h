@@ -13,15 +13,6 @@ class QListWidget;
 // True (OK) when lines were imported into the working list.
 bool ShowNumberDialog(QWidget* owner, ListSettings& settings, EntryList& participants);
 
-// Control ids of dialog 137 / 398 (the fields are in number_gen.h) and of the filter 256.
-enum NumberDialogControl : int {
-    kNumberFilterButton = 1042,
-    kNumberList = 1576,
-    kNumberGenerateButton = 1682,
-    kNumberDeleteButton = 1684,
-    kNumberFilterText = 1688,
-};
-
 class NumberDialog : public QDialog {
     Q_OBJECT
 public:

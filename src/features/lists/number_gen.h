@@ -10,16 +10,13 @@
 #include "features/lists/field_check.h"
 #include "features/lists/import_worker.h"
 
-// Control ids of the generation fields (dialogs 137, 398).
-enum NumberControl : int {
-    kNumberSmallest = 1043,
-    kNumberLargest = 1044,
-    kNumberStep = 1045,
-    kNumberPrefix = 1047,
-    kNumberSuffix = 1048,
-    kNumberFixedWidth = 2017,
-    kNumberWidth = 1050,
-};
+// The generation fields' object names: a refusal names the field that gets the focus.
+inline const QString kNumberSmallest = QStringLiteral("smallestNumberEdit");
+inline const QString kNumberLargest = QStringLiteral("largestNumberEdit");
+inline const QString kNumberStep = QStringLiteral("numberStepEdit");
+inline const QString kNumberPrefix = QStringLiteral("numberPrefixEdit");
+inline const QString kNumberSuffix = QStringLiteral("numberSuffixEdit");
+inline const QString kNumberWidth = QStringLiteral("numberWidthEdit");
 
 constexpr int kMaxAffix = 47;
 

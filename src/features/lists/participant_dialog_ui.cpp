@@ -19,6 +19,7 @@
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
 #include "engine/engine.h"
+#include "engine/event_session.h"
 #include "engine/record_log.h"
 #include "engine/winners.h"
 #include "model/random.h"
@@ -59,8 +60,8 @@ const QString kMidEventOther = QStringLiteral(
 
 constexpr QRgb kSequenceGrey = qRgb(245, 245, 245);
 
-QPushButton* AddButton(QDialog* d, QBoxLayout* layout, int id, const QString& text) {
-    QPushButton* b = MakeButton(d, id, text);
+QPushButton* AddButton(QDialog* d, QBoxLayout* layout, const QString& name, const QString& text) {
+    QPushButton* b = MakeButton(d, name, text);
     layout->addWidget(b);
     return b;
 }
@@ -114,13 +115,13 @@ void ParticipantModel::Reset() {
 
 ParticipantDialog::ParticipantDialog(QWidget* owner)
     : QDialog(owner), settings_(App().listSettings), entries_(App().participants) {
-    setObjectName(QStringLiteral("dialog290"));
+    setObjectName(QStringLiteral("participantDialog"));
     setWindowTitle(QStringLiteral("Lotix抽奖 - 参选名单"));
     const bool event = App().eventStarted != 0;
 
     model_ = new ParticipantModel(settings_, entries_, this);
     view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("1029"));
+    view_->setObjectName(QStringLiteral("participantTable"));
     view_->setAccessibleName(QStringLiteral("参选名单"));
     view_->setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -137,9 +138,9 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     view_->setMinimumSize(360, 420);
 
     textMode_ = new QRadioButton(QStringLiteral("文字号码模式"), this);
-    textMode_->setObjectName(QStringLiteral("1689"));
+    textMode_->setObjectName(QStringLiteral("textModeOption"));
     photoMode_ = new QRadioButton(QStringLiteral("照片模式"), this);
-    photoMode_->setObjectName(QStringLiteral("1690"));
+    photoMode_->setObjectName(QStringLiteral("photoModeOption"));
     (settings_.photoMode ? photoMode_ : textMode_)->setChecked(true);
     // The pair has one state: photo mode is checked or it is not, whoever checks it.
     connect(photoMode_, &QRadioButton::toggled, this, &ParticipantDialog::ModeChanged);
@@ -148,30 +149,30 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     side->addWidget(textMode_);
     side->addWidget(photoMode_);
     side->addSpacing(8);
-    QPushButton* reimport = AddButton(this, side, 1035, QStringLiteral("重新导入"));
-    QPushButton* generate = AddButton(this, side, 1693, QStringLiteral("生成号码、座号"));
-    QPushButton* sort = AddButton(this, side, 1567, QStringLiteral("排序/乱序…"));
-    QPushButton* clear = AddButton(this, side, 1692, QStringLiteral("清空…"));
-    QPushButton* exportButton = AddButton(this, side, 1036, QStringLiteral("导出"));
-    QPushButton* advanced = AddButton(this, side, 2195, QStringLiteral("高级"));
+    QPushButton* reimport = AddButton(this, side, QStringLiteral("reimportButton"), QStringLiteral("重新导入"));
+    QPushButton* generate = AddButton(this, side, QStringLiteral("generateNumbersButton"), QStringLiteral("生成号码、座号"));
+    QPushButton* sort = AddButton(this, side, QStringLiteral("sortButton"), QStringLiteral("排序/乱序…"));
+    QPushButton* clear = AddButton(this, side, QStringLiteral("clearListButton"), QStringLiteral("清空…"));
+    QPushButton* exportButton = AddButton(this, side, QStringLiteral("exportListButton"), QStringLiteral("导出"));
+    QPushButton* advanced = AddButton(this, side, QStringLiteral("advancedButton"), QStringLiteral("高级"));
     side->addSpacing(8);
-    QPushButton* midAdd = AddButton(this, side, 2371, QStringLiteral("中途加名单…"));
-    QPushButton* midOther = AddButton(this, side, 2001, QStringLiteral("中途其它修改"));
-    QLabel* grey = MakeInfoLink(this, 1078, QStringLiteral("按钮灰色的 ?!"), kGreyButtons);
+    QPushButton* midAdd = AddButton(this, side, QStringLiteral("addMidEventButton"), QStringLiteral("中途加名单…"));
+    QPushButton* midOther = AddButton(this, side, QStringLiteral("midEventOtherChangesButton"), QStringLiteral("中途其它修改"));
+    QLabel* grey = MakeInfoLink(this, QStringLiteral("greyButtonsLink"), QStringLiteral("按钮灰色的 ?!"), kGreyButtons);
     side->addWidget(grey);
-    QLabel* tickets = MakeInfoLink(this, 1079, QStringLiteral("抽奖券、数字贴"), kTicketsHelp);
+    QLabel* tickets = MakeInfoLink(this, QStringLiteral("ticketsHelpLink"), QStringLiteral("抽奖券、数字贴"), kTicketsHelp);
     side->addWidget(tickets);
-    QLabel* photoFrame = MakeInfoLink(this, 1694, QStringLiteral("照片圆角边框"), kPhotoFrameHelp);
+    QLabel* photoFrame = MakeInfoLink(this, QStringLiteral("photoFrameHelpLink"), QStringLiteral("照片圆角边框"), kPhotoFrameHelp);
     side->addWidget(photoFrame);
     side->addStretch(1);
-    side->addWidget(MakeActionLink(this, 1080, QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
+    side->addWidget(MakeActionLink(this, QStringLiteral("minimizeLink"), QStringLiteral("最小化软件"), [this] { MinimizeProgramWith(this); }));
 
     photoFrame->setVisible(settings_.photoMode != 0);
     generate->setEnabled(settings_.photoMode == 0);
 
     // The selected photo, scaled to fit (photo mode only).
     preview_ = new QLabel(this);
-    preview_->setObjectName(QString::number(kParticipantPreview));
+    preview_->setObjectName(QStringLiteral("photoPreview"));
     preview_->setAccessibleName(QStringLiteral("照片预览"));
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setFixedSize(180, 220);
@@ -190,9 +191,9 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    save_ = MakeButton(this, IDOK, QStringLiteral("保存"));
+    save_ = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("保存"));
     save_->setEnabled(false);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     buttons->addWidget(save_);
     buttons->addWidget(cancel);
 
@@ -206,24 +207,24 @@ ParticipantDialog::ParticipantDialog(QWidget* owner)
     connect(exportButton, &QPushButton::clicked, this, [this] { ExportParticipants(this, settings_, entries_); });
     connect(midAdd, &QPushButton::clicked, this, &ParticipantDialog::AddMidEvent);
     connect(midOther, &QPushButton::clicked, this, [this] {
-        ShowExplanation(this, 344, QStringLiteral("参选名单 - 中途其它修改"), kMidEventOther);
+        ShowExplanation(this, QStringLiteral("participantMidEventChangesDialog"), QStringLiteral("参选名单 - 中途其它修改"), kMidEventOther);
     });
     connect(save_, &QPushButton::clicked, this, &ParticipantDialog::Save);
     connect(cancel, &QPushButton::clicked, this, &ParticipantDialog::reject);
 
     auto* sortMenu = new QMenu(this);
-    sortMenu->setObjectName(QStringLiteral("menu386"));
-    sortMenu->addAction(QStringLiteral("正序"), this, [this] { Sort(false); })->setObjectName("33499");
-    sortMenu->addAction(QStringLiteral("反序"), this, [this] { Sort(true); })->setObjectName("33500");
+    sortMenu->setObjectName(QStringLiteral("sortMenu"));
+    sortMenu->addAction(QStringLiteral("正序"), this, [this] { Sort(false); })->setObjectName("ascendingAction");
+    sortMenu->addAction(QStringLiteral("反序"), this, [this] { Sort(true); })->setObjectName("descendingAction");
     sortMenu->addAction(QStringLiteral("打乱 \t ( 随机抽，没必要打乱 )"), this, &ParticipantDialog::Shuffle)
-        ->setObjectName("33658");
+        ->setObjectName("shuffleAction");
     connect(sort, &QPushButton::clicked, this, [sortMenu, sort] { sortMenu->popup(sort->mapToGlobal(QPoint(0, sort->height()))); });
 
     auto* advancedMenu = new QMenu(this);
-    advancedMenu->setObjectName(QStringLiteral("menu402"));
-    advancedMenu->addAction(QStringLiteral("隐藏/替换号码位..."), this, [this] { Inform(this, kDigitsHelp); })->setObjectName("33704");
-    advancedMenu->addAction(QStringLiteral("批量旋转颠倒的照片..."), this, [this] { Inform(this, kRotatePhotosHelp); })->setObjectName("33707");
-    advancedMenu->addAction(QStringLiteral("高级功能、高级用法..."), this, [this] { Inform(this, kAdvancedHelp); })->setObjectName("33661");
+    advancedMenu->setObjectName(QStringLiteral("participantAdvancedMenu"));
+    advancedMenu->addAction(QStringLiteral("隐藏/替换号码位..."), this, [this] { Inform(this, kDigitsHelp); })->setObjectName("digitsHelpAction");
+    advancedMenu->addAction(QStringLiteral("批量旋转颠倒的照片..."), this, [this] { Inform(this, kRotatePhotosHelp); })->setObjectName("rotatePhotosHelpAction");
+    advancedMenu->addAction(QStringLiteral("高级功能、高级用法..."), this, [this] { Inform(this, kAdvancedHelp); })->setObjectName("advancedHelpAction");
     connect(advanced, &QPushButton::clicked, this,
             [advancedMenu, advanced] { advancedMenu->popup(advanced->mapToGlobal(QPoint(0, advanced->height()))); });
 
@@ -296,8 +297,8 @@ void ParticipantDialog::ModeChanged(bool photo) {
     }
     settings_.photoMode = photo ? 1 : 0;
     model_->Reset();
-    Control(this, 1693)->setEnabled(!photo);
-    Control(this, 1694)->setVisible(photo);
+    Control(this, QStringLiteral("generateNumbersButton"))->setEnabled(!photo);
+    Control(this, QStringLiteral("photoFrameHelpLink"))->setVisible(photo);
     preview_->setVisible(photo);
     ShowPreview();
 }
@@ -414,25 +415,9 @@ void ParticipantDialog::AddMidEvent() {
 }
 
 bool SaveListGrownDuringEvent(QObject* owner, const ListSettings& settings, const EntryList& entries) {
-    Application& app = App();
-    const std::size_t before = app.participants.size();
-    ++app.draw.listChanges;
-    RecordListAdded(entries, before);
-    const std::size_t poolBefore = app.draw.pool.size();
-    if (app.eventStarted && entries.size() > before)
-        app.draw.pool.insert(app.draw.pool.end(), entries.begin() + std::ptrdiff_t(before), entries.end());
-    const bool saved = SaveCoreData(owner, settings, entries, app.awards, app.draw, kSaveParticipants);
-    // AddParticipantsDuringEvent adds them to the running draw for good.
-    app.draw.pool.erase(app.draw.pool.begin() + std::ptrdiff_t(poolBefore), app.draw.pool.end());
-    RecordOutcome(saved);
-    if (!saved) {
-        --app.draw.listChanges;
-        return false;
-    }
-    app.listSettings = settings;
-    app.participants = entries;
-    if (app.eventStarted && entries.size() > before) AddParticipantsDuringEvent(before);
-    else RefreshStageAfterListChange();
+    const bool grows = App().eventStarted && entries.size() > App().participants.size();
+    if (!Session().SaveGrownList(owner, settings, entries)) return false;
+    if (!grows) RefreshStageAfterListChange();
     return true;
 }
 

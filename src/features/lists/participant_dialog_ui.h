@@ -1,4 +1,4 @@
-// Dialog 290 "Lotix抽奖 - 参选名单": the participant list's working copy,
+// "Lotix抽奖 - 参选名单": the participant list's working copy,
 // its importers, sorting, clearing, mid-event additions and saving.
 #pragma once
 
@@ -13,18 +13,6 @@ class QTableView;
 class QLabel;
 
 void ShowParticipantListDialog(QWidget* owner);
-
-// Control ids of dialog 290.
-enum ParticipantControl : int {
-    kParticipantView = 1029,
-    kParticipantReimportButton = 1035,
-    kParticipantPreview = 1464,
-    kParticipantTextMode = 1689,
-    kParticipantPhotoMode = 1690,
-    kParticipantClearButton = 1692,
-    kParticipantMidEventOtherButton = 2001,
-    kParticipantMidEventAddButton = 2371,
-};
 
 // After the list or the awards changed during an event: fresh candidates and
 // a stage that shows them.
@@ -62,21 +50,21 @@ public:
     const EntryList& entries() const { return entries_; }
     bool listChanged() const { return listChanged_; }
 
-    void Reimport();        // 1035
-    void GenerateNumbers(); // 1693
+    void Reimport();
+    void GenerateNumbers();
     void Sort(bool descending);
     void Shuffle();
-    void Clear();           // 1692
-    void AddMidEvent();     // 2371
-    void Save();            // 1
-    void reject() override; // 2 and closing
+    void Clear();
+    void AddMidEvent();
+    void Save();
+    void reject() override;  // cancel and closing
 
 private:
     void Refill();
     void ListArrived();
     void ModeChanged(bool photo);
     void ShowOverlongIfAny();
-    void ShowPreview();  // 1464: the selected entry's photo
+    void ShowPreview();  // the selected entry's photo
     void SetChanged();
 
     ListSettings settings_;

@@ -22,31 +22,31 @@
 
 using namespace export_texts;
 
-// --- dialogs 227 and 350 ----------------------------------------------------------
+// --- the copy ----------------------------------------------------------
 
-PhotoCopyDialog::PhotoCopyDialog(QWidget* owner, Ids ids, const QString& title,
+PhotoCopyDialog::PhotoCopyDialog(QWidget* owner, const QString& name, const QString& title,
                                  const QString& heading,
                                  std::function<void(PhotoExportState&)> work,
                                  std::function<QString(int counter)> progress,
                                  std::function<void(QDialog*, PhotoExportState&)> finished)
     : QDialog(owner), progress_(std::move(progress)), finished_(std::move(finished)) {
-    setObjectName(QStringLiteral("dialog%1").arg(ids.dialog));
+    setObjectName(name);
     setWindowTitle(title);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     if (!heading.isEmpty()) layout->addWidget(MakeLabel(this, heading));
-    label_ = MakeLabel(this, progress_(0), ids.label);
+    label_ = MakeLabel(this, progress_(0), QStringLiteral("progressLabel"));
     label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QString(28, u'中')));
     layout->addWidget(label_);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     connect(cancel, &QPushButton::clicked, this, &PhotoCopyDialog::reject);
     row->addWidget(cancel);
     layout->addLayout(row);
 
     timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("1009"));
+    timer_->setObjectName(QStringLiteral("progressTimer"));
     timer_->setInterval(250);
     connect(timer_, &QTimer::timeout, this, &PhotoCopyDialog::Poll);
     timer_->start();
@@ -77,7 +77,7 @@ void PhotoCopyDialog::Poll() {
     done(QDialog::Accepted);
 }
 
-// --- dialogs 425 and 429 ----------------------------------------------------------
+// --- the unreadable photos ----------------------------------------------------------
 
 namespace {
 // The list's columns as fractions of its width.
@@ -85,24 +85,24 @@ constexpr double kGroupedShares[3] = {0.24, 0.38, 0.30};
 constexpr double kListShares[2] = {0.40, 0.51};
 }  // namespace
 
-UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadableDialogIds& ids,
+UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadablePhotosKind& ids,
                                                std::vector<UnreadablePhoto> rows,
                                                QString photoFolder)
     : QDialog(owner), ids_(ids), rows_(std::move(rows)), photoFolder_(std::move(photoFolder)) {
-    setObjectName(QStringLiteral("dialog%1").arg(ids.dialog));
+    setObjectName(QString::fromLatin1(ids.dialog));
     setWindowTitle(kUnreadableCaption);
 
     auto* top = new QHBoxLayout;
     if (!ids.withGroup) {
         auto* picture = new QLabel(this);
-        picture->setObjectName(QStringLiteral("2427"));
+        picture->setObjectName(QStringLiteral("warningPicture"));
         picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
         picture->setAccessibleName(QStringLiteral("警告"));
         top->addWidget(picture);
     }
     top->addWidget(MakeLabel(this, kUnreadableNote));
     top->addStretch(1);
-    top->addWidget(MakeLabel(this, RowCount(int(rows_.size())), ids.count));
+    top->addWidget(MakeLabel(this, RowCount(int(rows_.size())), QStringLiteral("unreadableCountLabel")));
 
     QStringList headers;
     if (ids.withGroup) headers << kHeadGroup;
@@ -119,7 +119,7 @@ UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadableD
     }
     model_->SetRows(std::move(listRows));
     view_ = new QTableView(this);
-    view_->setObjectName(QString::number(ids.list));
+    view_->setObjectName(QStringLiteral("unreadablePhotosTable"));
     view_->setAccessibleName(kUnreadableCaption);
     view_->setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -132,14 +132,14 @@ UnreadablePhotosDialog::UnreadablePhotosDialog(QWidget* owner, const UnreadableD
 
     auto* links = new QHBoxLayout;
     links->addWidget(
-        MakeActionLink(this, ids.openSource, kOpenSource, [this] { OpenFolderOf(true); }));
+        MakeActionLink(this, QStringLiteral("openSourceFolderLink"), kOpenSource, [this] { OpenFolderOf(true); }));
     links->addWidget(
-        MakeActionLink(this, ids.openTarget, kOpenTarget, [this] { OpenFolderOf(false); }));
-    links->addWidget(MakeInfoLink(this, ids.howTo, kHowToFix, kFixRunAsAdmin));
+        MakeActionLink(this, QStringLiteral("openTargetFolderLink"), kOpenTarget, [this] { OpenFolderOf(false); }));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("howToFixLink"), kHowToFix, kFixRunAsAdmin));
     links->addWidget(
-        MakeActionLink(this, ids.minimize, kMinimize, [this] { MinimizeProgramWith(this); }));
+        MakeActionLink(this, QStringLiteral("minimizeLink"), kMinimize, [this] { MinimizeProgramWith(this); }));
     links->addStretch(1);
-    QPushButton* close = MakeButton(this, IDCANCEL, kClose);
+    QPushButton* close = MakeButton(this, QStringLiteral("cancelButton"), kClose);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     links->addWidget(close);
 
@@ -187,7 +187,7 @@ void UnreadablePhotosDialog::OpenFolderOf(bool source) {
     }
 }
 
-void ShowUnreadablePhotos(QWidget* owner, const UnreadableDialogIds& ids,
+void ShowUnreadablePhotos(QWidget* owner, const UnreadablePhotosKind& ids,
                           std::vector<UnreadablePhoto> rows, const QString& photoFolder) {
     UnreadablePhotosDialog dialog(owner, ids, std::move(rows), photoFolder);
     dialog.exec();

@@ -1,5 +1,5 @@
 // The parts the two photo exports share: the progress dialog over the copy
-// worker (227, 350) and the list of photos that could not be read (425, 429).
+// worker and the list of photos that could not be read.
 #pragma once
 
 #include <QDialog>
@@ -21,11 +21,7 @@ class ListRowsModel;
 class PhotoCopyDialog : public QDialog {
     Q_OBJECT
   public:
-    struct Ids {
-        int dialog;
-        int label;
-    };
-    PhotoCopyDialog(QWidget* owner, Ids ids, const QString& title, const QString& heading,
+    PhotoCopyDialog(QWidget* owner, const QString& name, const QString& title, const QString& heading,
                     std::function<void(PhotoExportState&)> work,
                     std::function<QString(int counter)> progress,
                     std::function<void(QDialog*, PhotoExportState&)> finished);
@@ -46,20 +42,18 @@ class PhotoCopyDialog : public QDialog {
     bool ending_ = false;
 };
 
-// Dialog 425 (grouped results) or 429 (participant list).
-struct UnreadableDialogIds {
-    int dialog, list, count, openSource, openTarget, howTo, minimize;
-    bool withGroup;  // 425: a group column first
+// Of the grouped results or of the participant list.
+struct UnreadablePhotosKind {
+    const char* dialog;  // its object name
+    bool withGroup;      // the results: a group column first
 };
-inline constexpr UnreadableDialogIds kResultsUnreadableIds{425,  2126, 2287, 2231,
-                                                           2232, 2233, 2236, true};
-inline constexpr UnreadableDialogIds kListUnreadableIds{429,  2254, 2428, 2255,
-                                                        2256, 2257, 2259, false};
+inline constexpr UnreadablePhotosKind kResultsUnreadable{"resultsUnreadablePhotosDialog", true};
+inline constexpr UnreadablePhotosKind kListUnreadable{"listUnreadablePhotosDialog", false};
 
 class UnreadablePhotosDialog : public QDialog {
     Q_OBJECT
   public:
-    UnreadablePhotosDialog(QWidget* owner, const UnreadableDialogIds& ids,
+    UnreadablePhotosDialog(QWidget* owner, const UnreadablePhotosKind& ids,
                            std::vector<UnreadablePhoto> rows, QString photoFolder);
 
     void OpenFolderOf(bool source);  // 2231/2255, 2232/2256
@@ -71,12 +65,12 @@ class UnreadablePhotosDialog : public QDialog {
   private:
     void SizeColumns();
 
-    UnreadableDialogIds ids_;
+    UnreadablePhotosKind ids_;
     std::vector<UnreadablePhoto> rows_;
     QString photoFolder_;
     ListRowsModel* model_;
     QTableView* view_;
 };
 
-void ShowUnreadablePhotos(QWidget* owner, const UnreadableDialogIds& ids,
+void ShowUnreadablePhotos(QWidget* owner, const UnreadablePhotosKind& ids,
                           std::vector<UnreadablePhoto> rows, const QString& photoFolder);

@@ -60,27 +60,27 @@ bool InsideFolder(const QString& path, const QString& folder) {
 
 }  // namespace
 
-// --- dialog 275 -------------------------------------------------------------------
+// --- progress -------------------------------------------------------------------
 
 PhotoProgressDialog::PhotoProgressDialog(QWidget* owner, ImportWorker<PhotoImportResult>& worker, int total)
     : QDialog(owner), worker_(worker), total_(total) {
-    setObjectName(QStringLiteral("dialog275"));
+    setObjectName(QStringLiteral("photoImportProgressDialog"));
     setWindowTitle(QStringLiteral("导入..."));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeLabel(this, QStringLiteral("导入，正在分析")));
-    count_ = MakeLabel(this, QStringLiteral("0 / %1").arg(total_), kPhotoProgressText);
+    count_ = MakeLabel(this, QStringLiteral("0 / %1").arg(total_), QStringLiteral("photoCountLabel"));
     count_->setAccessibleName(QStringLiteral("已处理的照片 / 选中的照片"));
     count_->setMinimumWidth(260);
     layout->addWidget(count_);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     connect(cancel, &QPushButton::clicked, this, &PhotoProgressDialog::reject);
     row->addWidget(cancel);
     layout->addLayout(row);
     timer_ = new QTimer(this);
-    timer_->setObjectName(QString::number(kPhotoProgressTimer));
+    timer_->setObjectName(QStringLiteral("progressTimer"));
     timer_->setInterval(250);
     connect(timer_, &QTimer::timeout, this, &PhotoProgressDialog::Poll);
     timer_->start();
@@ -99,16 +99,16 @@ void PhotoProgressDialog::reject() {
     worker_.Cancel();
 }
 
-// --- dialogs 184 / 388 -------------------------------------------------------------
+// --- choosing the photos -------------------------------------------------------------
 
 PhotoImportDialog::PhotoImportDialog(QWidget* owner, ListSettings& settings, EntryList& participants, bool append)
     : QDialog(owner), settings_(settings), participants_(participants), append_(append) {
-    setObjectName(append ? QStringLiteral("dialog388") : QStringLiteral("dialog184"));
+    setObjectName(append ? QStringLiteral("midEventPhotoImportDialog") : QStringLiteral("photoImportDialog"));
     setWindowTitle(append ? QStringLiteral("中途加名单") : QStringLiteral("导入照片"));
 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    size_ = MakeEdit(this, kPhotoSizeField,
+    size_ = MakeEdit(this, QStringLiteral("photoSizeEdit"),
                      QString::number(append ? settings.photoSize : kDefaultPhotoSize));
     size_->setMaxLength(3);
     size_->setMaximumWidth(80);
@@ -119,24 +119,24 @@ PhotoImportDialog::PhotoImportDialog(QWidget* owner, ListSettings& settings, Ent
     if (!append) layout->addWidget(MakeLabel(this, QStringLiteral("缩小大图, 防止卡顿, 一般不用调.")));
     layout->addWidget(MakeLabel(this, QStringLiteral("显示时自动缩放, 最多可放大2.5倍")));
 
-    QPushButton* choose = MakeButton(this, kPhotoChooseButton, QStringLiteral("选照片导入\n…"));
+    QPushButton* choose = MakeButton(this, QStringLiteral("choosePhotosButton"), QStringLiteral("选照片导入\n…"));
     choose->setAccessibleName(QStringLiteral("选照片导入"));
     choose->setDefault(true);
     choose->setMinimumHeight(56);
     layout->addWidget(choose);
 
     auto* links = new QHBoxLayout;
-    links->addWidget(MakeInfoLink(this, kPhotoHelpSelectAll, QStringLiteral("选全部:Ctrl+A"), kHelpSelectAll));
-    links->addWidget(MakeInfoLink(this, kPhotoHelpSelectSome, QStringLiteral("间隔选"), kHelpSelectSome));
-    links->addWidget(MakeInfoLink(this, kPhotoHelpSelectRange, QStringLiteral("连续选"), kHelpSelectRange));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("selectAllHelpLink"), QStringLiteral("选全部:Ctrl+A"), kHelpSelectAll));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("selectSomeHelpLink"), QStringLiteral("间隔选"), kHelpSelectSome));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("selectRangeHelpLink"), QStringLiteral("连续选"), kHelpSelectRange));
     links->addStretch(1);
     layout->addLayout(links);
 
     auto* bottom = new QHBoxLayout;
     if (!append)
-        bottom->addWidget(MakeActionLink(this, kPhotoDemoLink, QStringLiteral("导入演示照片"), [this] { ImportDemoPhotos(); }));
+        bottom->addWidget(MakeActionLink(this, QStringLiteral("demoPhotosLink"), QStringLiteral("导入演示照片"), [this] { ImportDemoPhotos(); }));
     bottom->addStretch(1);
-    QPushButton* cancel = MakeButton(this, kPhotoCancelButton, QStringLiteral("取消"));
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
 
@@ -151,8 +151,8 @@ void PhotoImportDialog::NoteRemovableDrive() {
 
 bool PhotoImportDialog::ReadSize(int* size) {
     long long value = 0;
-    if (!ValidateIntField(this, kPhotoSizeField, false, true, kMinPhotoSize, true, kMaxPhotoSize, &value)) {
-        ShowFieldError(this, Refuse(kPhotoSizeField, kSizeRefused));
+    if (!ValidateIntField(this, QStringLiteral("photoSizeEdit"), false, true, kMinPhotoSize, true, kMaxPhotoSize, &value)) {
+        ShowFieldError(this, Refuse(QStringLiteral("photoSizeEdit"), kSizeRefused));
         return false;
     }
     *size = static_cast<int>(value);

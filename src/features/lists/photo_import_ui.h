@@ -1,5 +1,5 @@
 // Dialogs of the photo import: 184 "导入照片" (first import) or 388
-// "中途加名单" (append during an event), and the progress dialog 275 over the
+// "中途加名单" (append during an event), and the progress dialog over the
 // import worker.
 #pragma once
 
@@ -20,19 +20,6 @@ bool ShowPhotoImportDialog(QWidget* owner, ListSettings& settings, EntryList& pa
 // Empties the program's photo folder; a failure is shown over owner.
 void ClearPhotoFolder(QWidget* owner);
 
-// Control ids of dialogs 184 / 388 and 275.
-enum PhotoImportControl : int {
-    kPhotoChooseButton = 1,  // "选照片导入…"
-    kPhotoCancelButton = 2,
-    kPhotoDemoLink = 1966,
-    kPhotoSizeField = 2266,
-    kPhotoHelpSelectAll = 2267,
-    kPhotoHelpSelectSome = 2268,
-    kPhotoHelpSelectRange = 2269,
-    kPhotoProgressText = 2270,
-    kPhotoProgressTimer = 1009,
-};
-
 class PhotoImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -52,7 +39,7 @@ private:
     QLineEdit* size_;
 };
 
-// Dialog 275: "导入，正在分析" with photos done / chosen every 250 ms.
+// "导入，正在分析" with photos done / chosen every 250 ms.
 class PhotoProgressDialog : public QDialog {
     Q_OBJECT
 public:

@@ -27,9 +27,9 @@ void WarnWide(QWidget* owner, const QString& text) {
     ShowWideMessage(owner, text, App().title, MB_ICONWARNING, 260);
 }
 
-QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text) {
+QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& text) {
     auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QString::number(id));
+    box->setObjectName(name);
     return box;
 }
 
@@ -37,19 +37,19 @@ QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text) {
 
 ResultsExportDialog::ResultsExportDialog(QWidget* owner, const DrawState& state)
     : QDialog(owner), state_(state) {
-    setObjectName(QStringLiteral("dialog424"));
+    setObjectName(QStringLiteral("resultsExportDialog"));
     setWindowTitle(kExportCaption);
     const ExportChoices& choices = CurrentExportChoices();
 
     auto* lists = new QGroupBox(QStringLiteral("导出哪些名单"), this);
-    QCheckBox* winners = MakeCheck(lists, 2226, kHeadWinners);
+    QCheckBox* winners = MakeCheck(lists, QStringLiteral("winnersCheck"), kHeadWinners);
     winners->setChecked(true);
     winners->setEnabled(false);
-    abandoned_ = MakeCheck(lists, 2225, kHeadAbandoned);
+    abandoned_ = MakeCheck(lists, QStringLiteral("abandonedCheck"), kHeadAbandoned);
     const bool anyAbandoned = CountEntries(state.abandoned) > 0;
     abandoned_->setEnabled(anyAbandoned);
     abandoned_->setChecked(anyAbandoned && choices.includeAbandoned);
-    pool_ = MakeCheck(lists, 2134, kHeadPool);
+    pool_ = MakeCheck(lists, QStringLiteral("poolCheck"), kHeadPool);
     pool_->setEnabled(!state.pool.empty());
     pool_->setChecked(!state.pool.empty() && choices.includeRemaining);
     auto* listsLayout = new QVBoxLayout(lists);
@@ -59,14 +59,14 @@ ResultsExportDialog::ResultsExportDialog(QWidget* owner, const DrawState& state)
 
     auto* format = new QGroupBox(QStringLiteral("格式"), this);
     xlsx_ = new QRadioButton(QStringLiteral(" xlsx"), format);
-    xlsx_->setObjectName(QStringLiteral("2084"));
+    xlsx_->setObjectName(QStringLiteral("xlsxOption"));
     txt_ = new QRadioButton(QStringLiteral(" txt"), format);
-    txt_->setObjectName(QStringLiteral("1991"));
+    txt_->setObjectName(QStringLiteral("txtOption"));
     (choices.asXlsx ? xlsx_ : txt_)->setChecked(true);
     auto* formatLayout = new QVBoxLayout(format);
     formatLayout->addWidget(xlsx_);
     formatLayout->addWidget(txt_);
-    formatLayout->addWidget(MakeInfoLink(format, 2387, kMultiColumnLink, kMultiColumn));
+    formatLayout->addWidget(MakeInfoLink(format, QStringLiteral("multiColumnLink"), kMultiColumnLink, kMultiColumn));
     formatLayout->addStretch(1);
 
     auto* boxes = new QHBoxLayout;
@@ -80,7 +80,7 @@ ResultsExportDialog::ResultsExportDialog(QWidget* owner, const DrawState& state)
     auto* row = MakeOkCancelRow(this, QStringLiteral("导出"));
     layout->addLayout(row);
     // "导出" runs the export; the dialog closes only when it is done.
-    QPushButton* ok = findChild<QPushButton*>(QString::number(IDOK));
+    QPushButton* ok = findChild<QPushButton*>(QStringLiteral("okButton"));
     disconnect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(ok, &QPushButton::clicked, this, &ResultsExportDialog::Export);
 
@@ -162,7 +162,7 @@ void ResultsExportDialog::Export() {
 
 void RunResultsPhotoExport(QWidget* owner, const PhotoExportPlan& plan) {
     PhotoCopyDialog dialog(
-        owner, {227, 1896}, QStringLiteral("导出..."), QString(),
+        owner, QStringLiteral("resultsPhotoCopyDialog"), QStringLiteral("导出..."), QString(),
         [&plan](PhotoExportState& state) { RunPhotoExport(plan, state); },
         [&plan](int counter) { return PhotoProgressText(plan, counter); },
         [&plan](QDialog* self, PhotoExportState& state) {
@@ -171,7 +171,7 @@ void RunResultsPhotoExport(QWidget* owner, const PhotoExportPlan& plan) {
             if (!state.unreadable.empty()) {
                 ShowMessage(self, state.anyCopied ? kSomeUnreadable : kNoneReadable, App().title,
                             MB_ICONWARNING);
-                ShowUnreadablePhotos(self, kResultsUnreadableIds, std::move(state.unreadable),
+                ShowUnreadablePhotos(self, kResultsUnreadable, std::move(state.unreadable),
                                      plan.photoFolder);
             } else {
                 Inform(self, PhotosDone(QDir::toNativeSeparators(

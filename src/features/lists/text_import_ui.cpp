@@ -62,12 +62,12 @@ int SeparatorChoice(const QString& stored) {
     return 0;
 }
 
-// --- dialog 319 ---------------------------------------------------------------
+// --- a column's mode ---------------------------------------------------------------
 
 namespace {
 int ChooseColumnMode(QWidget* owner, int column, int mode) {
     QDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("dialog319"));
+    dialog.setObjectName(QStringLiteral("columnModeDialog"));
     dialog.setWindowTitle(QStringLiteral("列对齐"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(MakeLabel(&dialog, QStringLiteral("第%1列：").arg(column + 1)));
@@ -76,7 +76,7 @@ int ChooseColumnMode(QWidget* owner, int column, int mode) {
                              QStringLiteral("两端对齐  (中补空格)")};
     for (int i = 0; i < 3; ++i) {
         auto* radio = new QRadioButton(texts[i], &dialog);
-        radio->setObjectName(QStringLiteral("mode%1").arg(i));
+        radio->setObjectName(QStringLiteral("mode%1Option").arg(i));
         radio->setChecked(i == mode);
         group->addButton(radio, i);
         layout->addWidget(radio);
@@ -87,28 +87,28 @@ int ChooseColumnMode(QWidget* owner, int column, int mode) {
 }
 }  // namespace
 
-// --- dialog 203 / 401 ---------------------------------------------------------
+// --- column alignment ---------------------------------------------------------
 
 AlignDialog::AlignDialog(QWidget* owner, ListSettings& settings, bool append)
     : QDialog(owner), settings_(settings), append_(append) {
-    setObjectName(append ? QStringLiteral("dialog401") : QStringLiteral("dialog203"));
+    setObjectName(append ? QStringLiteral("midEventColumnAlignDialog") : QStringLiteral("columnAlignDialog"));
     setWindowTitle(append ? QStringLiteral("列对齐设置") : QStringLiteral("列对齐"));
     std::copy(std::begin(settings.columnAlign), std::end(settings.columnAlign), modes_);
 
     auto* layout = new QVBoxLayout(this);
     if (append) layout->addWidget(MakeLabel(this, QStringLiteral("保持之前的设置!")));
     enable_ = new QCheckBox(QStringLiteral("启用列对齐\n通过填补空格实现\n单列一般不需对齐"), this);
-    enable_->setObjectName(QStringLiteral("2282"));
+    enable_->setObjectName(QStringLiteral("alignColumnsCheck"));
     enable_->setChecked(settings.alignColumns != 0);
     layout->addWidget(enable_);
 
     auto* middle = new QHBoxLayout;
     rows_ = new QListWidget(this);
-    rows_->setObjectName(QStringLiteral("2283"));
+    rows_->setObjectName(QStringLiteral("columnModesList"));
     rows_->setAccessibleName(QStringLiteral("各列的对齐方式"));
     rows_->setMinimumSize(180, 170);
     middle->addWidget(rows_, 1);
-    QPushButton* edit = MakeButton(this, 1827, QStringLiteral("修改"));
+    QPushButton* edit = MakeButton(this, QStringLiteral("editColumnModeButton"), QStringLiteral("修改"));
     edit->setAccessibleName(QStringLiteral("修改所选列的对齐方式"));
     middle->addWidget(edit, 0, Qt::AlignTop);
     layout->addLayout(middle);
@@ -116,7 +116,7 @@ AlignDialog::AlignDialog(QWidget* owner, ListSettings& settings, bool append)
     auto* sepRow = new QHBoxLayout;
     separator_ = new QComboBox(this);
     sepRow->addWidget(MakeLabel(this, QStringLiteral("列之间的分隔符："), separator_));
-    separator_->setObjectName(QStringLiteral("2285"));
+    separator_->setObjectName(QStringLiteral("separatorCombo"));
     separator_->addItems(SeparatorChoices());
     separator_->setCurrentIndex(SeparatorChoice(FixedText(settings.tabReplacement)));
     sepRow->addWidget(separator_, 1);
@@ -165,11 +165,11 @@ void AlignDialog::accept() {
     QDialog::accept();
 }
 
-// --- dialog 136 / 399 ---------------------------------------------------------
+// --- the paste box ---------------------------------------------------------
 
 TextImportDialog::TextImportDialog(QWidget* owner, ListSettings& settings, EntryList& participants, bool append)
     : QDialog(owner), settings_(settings), participants_(participants), append_(append) {
-    setObjectName(append ? QStringLiteral("dialog399") : QStringLiteral("dialog136"));
+    setObjectName(append ? QStringLiteral("midEventTextImportDialog") : QStringLiteral("textImportDialog"));
     setWindowTitle(append ? QStringLiteral("中途加名单") : QStringLiteral("导入名单"));
 
     auto* layout = new QGridLayout(this);
@@ -178,28 +178,28 @@ TextImportDialog::TextImportDialog(QWidget* owner, ListSettings& settings, Entry
                                              : QStringLiteral("粘贴名单 (一行一条，多列以 Tab 分隔)："),
                                 box_),
                       0, 0);
-    box_->setObjectName(QStringLiteral("2271"));
+    box_->setObjectName(QStringLiteral("pasteBox"));
     box_->setProperty(kTextImportBoxProperty, true);
     box_->setLineWrapMode(QPlainTextEdit::NoWrap);
     box_->setMinimumSize(440, 360);
     layout->addWidget(box_, 1, 0);
 
     auto* links = new QVBoxLayout;
-    links->addWidget(MakeInfoLink(this, 2275, QStringLiteral("从Excel、WPS表格复制"), kHelpSpreadsheet));
-    links->addWidget(MakeInfoLink(this, 2276, QStringLiteral("多列、对齐"), kHelpColumns));
-    links->addWidget(MakeInfoLink(this, 2277, QStringLiteral("Word、网页表格"), kHelpWord));
-    links->addWidget(MakeInfoLink(this, 2278, QStringLiteral("PDF表格"), kHelpPdf));
-    links->addWidget(MakeInfoLink(this, 2279, QStringLiteral("多条名单在一行"), kHelpManyPerLine));
-    links->addWidget(MakeInfoLink(this, 2280, QStringLiteral("隐藏/替换号码位"), kHelpDigits));
-    links->addWidget(MakeActionLink(this, 2281, QStringLiteral("最小化"), [this] { MinimizeProgramWith(this); }));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("spreadsheetHelpLink"), QStringLiteral("从Excel、WPS表格复制"), kHelpSpreadsheet));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("columnsHelpLink"), QStringLiteral("多列、对齐"), kHelpColumns));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("wordTableHelpLink"), QStringLiteral("Word、网页表格"), kHelpWord));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("pdfTableHelpLink"), QStringLiteral("PDF表格"), kHelpPdf));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("manyPerLineHelpLink"), QStringLiteral("多条名单在一行"), kHelpManyPerLine));
+    links->addWidget(MakeInfoLink(this, QStringLiteral("digitsHelpLink"), QStringLiteral("隐藏/替换号码位"), kHelpDigits));
+    links->addWidget(MakeActionLink(this, QStringLiteral("minimizeLink"), QStringLiteral("最小化"), [this] { MinimizeProgramWith(this); }));
     links->addStretch(1);
     layout->addLayout(links, 1, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* next = MakeButton(this, 2273, QStringLiteral("下一步…"));
+    QPushButton* next = MakeButton(this, QStringLiteral("nextButton"), QStringLiteral("下一步…"));
     next->setDefault(true);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
     buttons->addWidget(next);
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 2, 0, 1, 2);
@@ -252,7 +252,7 @@ void TextImportDialog::Next() {
     job.settings = settings_;
     if (append_) job.existing = participants_;
     const TextImportResult result = RunWithProgress<TextImportResult>(
-        this, 470, [job](ImportProgress& p) { return RunTextImport(job, p); }, TextImportSteps(static_cast<int>(lines.size())));
+        this, QStringLiteral("textImportProgressDialog"), [job](ImportProgress& p) { return RunTextImport(job, p); }, TextImportSteps(static_cast<int>(lines.size())));
 
     if (result.code == 0) return;  // cancelled: the text stays for another try
     if (result.code < 0) {

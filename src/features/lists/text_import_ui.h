@@ -16,14 +16,6 @@ class QPlainTextEdit;
 // the list is not empty afterwards.
 bool ShowTextImportDialog(QWidget* owner, ListSettings& settings, EntryList& participants);
 
-// Control ids of the paste box (136, 399) and the alignment settings (203, 401).
-enum TextImportControl : int {
-    kTextImportBox = 2271,
-    kTextImportNextButton = 2273,
-    kAlignEnable = 2282,
-    kAlignSeparator = 2285,
-};
-
 class TextImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,13 +30,13 @@ private:
     QPlainTextEdit* box_;
 };
 
-// Dialog 203 (first import) or 401 (append: shows the stored choices, changes nothing).
+// The column alignment: first import, or append (shows the stored choices, changes nothing).
 class AlignDialog : public QDialog {
     Q_OBJECT
 public:
     AlignDialog(QWidget* owner, ListSettings& settings, bool append);
     void accept() override;  // "导 入": stores the choices (first import only)
-    void EditRow();          // "修改" or a double click: dialog 319 for the selected column
+    void EditRow();          // "修改" or a double click: the mode of the selected column
 
 private:
     void FillRows();

@@ -66,9 +66,9 @@ bool PhotoMode() { return App().listSettings.photoMode != 0; }
 
 QString NumberText(int n) { return QStringLiteral("%1 ").arg(n); }
 
-QTableView* MakeListView(QWidget* parent, int id, QAbstractItemModel* model) {
+QTableView* MakeListView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
     auto* view = new QTableView(parent);
-    view->setObjectName(QString::number(id));
+    view->setObjectName(name);
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,14 +83,14 @@ QTableView* MakeListView(QWidget* parent, int id, QAbstractItemModel* model) {
 // photo of the selected entry beside it in photo mode.
 class EntryListDialog : public QDialog {
 public:
-    EntryListDialog(QWidget* owner, int dialogId, int listId, const QString& caption, QStringList headers,
+    EntryListDialog(QWidget* owner, const QString& name, const QString& caption, QStringList headers,
                     QList<int> rightAligned, std::vector<ListRow> rows)
         : QDialog(owner) {
-        setObjectName(QStringLiteral("dialog%1").arg(dialogId));
+        setObjectName(name);
         setWindowTitle(caption);
         model_ = new ListRowsModel(std::move(headers), std::move(rightAligned), true, this);
         model_->SetRows(std::move(rows));
-        view_ = MakeListView(this, listId, model_);
+        view_ = MakeListView(this, QStringLiteral("entryTable"), model_);
         view_->setSelectionMode(QAbstractItemView::SingleSelection);
         view_->setAccessibleName(caption);
         view_->horizontalHeader()->setStretchLastSection(true);
@@ -104,7 +104,7 @@ public:
         auto* bottom = new QHBoxLayout;
         bottom->addWidget(MakeLabel(this, kExportHint));
         bottom->addStretch(1);
-        QPushButton* close = MakeButton(this, IDCANCEL, kClose);
+        QPushButton* close = MakeButton(this, QStringLiteral("cancelButton"), kClose);
         close->setDefault(true);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
         bottom->addWidget(close);
@@ -125,7 +125,7 @@ protected:
     }
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
-        view_->setColumnWidth(0, view_->viewport()->width() * (objectName() == "dialog409" ? 20 : 40) / 100);
+        view_->setColumnWidth(0, view_->viewport()->width() * (objectName() == "remainingPoolDialog" ? 20 : 40) / 100);
     }
 
 private:
@@ -225,15 +225,15 @@ void PhotoPreview::Clicked() {
     if (NowMs() - lastLoadMs_ > kClickReloadGapMs) Show(shown_);
 }
 
-// --- dialog 168 ---------------------------------------------------------------------
+// --- winners ---------------------------------------------------------------------
 
 WinnersDialog::WinnersDialog(QWidget* owner)
     : QDialog(owner), working_(CopyDrawState(App().draw)), photoMode_(PhotoMode()) {
-    setObjectName(QStringLiteral("dialog168"));
+    setObjectName(QStringLiteral("winnersDialog"));
     setWindowTitle(kCaption);
 
     filter_ = new QComboBox(this);
-    filter_->setObjectName(QStringLiteral("1177"));
+    filter_->setObjectName(QStringLiteral("awardFilterCombo"));
     filter_->addItem(kAllAwards);
     for (const AwardNode& node : working_.winners) filter_->addItem(FixedText(node.awardName));
     filter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -241,7 +241,7 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     filterLabel->setBuddy(filter_);
 
     model_ = new ListRowsModel({kColumnAward, kColumnPrize, kColumnNumber, kColumnWinner}, {2}, false, this);
-    view_ = MakeListView(this, 1178, model_);
+    view_ = MakeListView(this, QStringLiteral("winnersTable"), model_);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setMinimumSize(560, 420);
     view_->setAccessibleName(kListName);
@@ -249,24 +249,24 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     preview_->setVisible(photoMode_);
 
     auto* side = new QVBoxLayout;
-    auto add = [&](int id, const QString& text) {
-        QPushButton* b = MakeButton(this, id, text);
+    auto add = [&](const QString& name, const QString& text) {
+        QPushButton* b = MakeButton(this, name, text);
         side->addWidget(b);
         return b;
     };
-    QPushButton* withdraw = add(2222, kWithdrawButton);
-    QPushButton* abandon = add(2204, kAbandonButton);
+    QPushButton* withdraw = add(QStringLiteral("withdrawButton"), kWithdrawButton);
+    QPushButton* abandon = add(QStringLiteral("abandonButton"), kAbandonButton);
     side->addSpacing(12);
-    pool_ = add(1181, PoolButton(0));
-    abandoned_ = add(2205, AbandonedButton(0));
+    pool_ = add(QStringLiteral("remainingPoolButton"), PoolButton(0));
+    abandoned_ = add(QStringLiteral("abandonedWinnersButton"), AbandonedButton(0));
     side->addSpacing(12);
-    QPushButton* exportButton = add(1191, kExportButton);
-    QPushButton* print = add(2124, kPrintButton);
+    QPushButton* exportButton = add(QStringLiteral("exportResultsButton"), kExportButton);
+    QPushButton* print = add(QStringLiteral("printResultsButton"), kPrintButton);
     connect(print, &QPushButton::clicked, this, [this] {
         if (PrintHandler()) PrintHandler()(this, working_);
     });
     side->addStretch(1);
-    side->addWidget(MakeActionLink(this, 2202, kMinimize, [this] { MinimizeProgramWith(this); }));
+    side->addWidget(MakeActionLink(this, QStringLiteral("minimizeLink"), kMinimize, [this] { MinimizeProgramWith(this); }));
 
     auto* top = new QHBoxLayout;
     top->addWidget(filterLabel);
@@ -279,20 +279,20 @@ WinnersDialog::WinnersDialog(QWidget* owner)
     body->addLayout(side);
 
     auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menu400"));
-    menu->addAction(kOneKeyPrintItem, this, [this] { Inform(this, kOneKeyPrint); })->setObjectName("33669");
-    menu->addAction(kOneKeyExportItem, this, [this] { Inform(this, kOneKeyExport); })->setObjectName("33670");
+    menu->setObjectName(QStringLiteral("winnersHowToMenu"));
+    menu->addAction(kOneKeyPrintItem, this, [this] { Inform(this, kOneKeyPrint); })->setObjectName("oneKeyPrintAction");
+    menu->addAction(kOneKeyExportItem, this, [this] { Inform(this, kOneKeyExport); })->setObjectName("oneKeyExportAction");
     menu->addAction(kClaimingItem, this, [this] {
         ShowWideMessage(this, kClaiming, App().title, MB_ICONINFORMATION, 260);
-    })->setObjectName("33674");
+    })->setObjectName("claimingAction");
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(MakeActionLink(this, 1704, kHowToLink, [menu] { menu->popup(QCursor::pos()); }));
+    bottom->addWidget(MakeActionLink(this, QStringLiteral("howToLink"), kHowToLink, [menu] { menu->popup(QCursor::pos()); }));
     bottom->addStretch(1);
-    save_ = MakeButton(this, IDOK, kSave);
+    save_ = MakeButton(this, QStringLiteral("okButton"), kSave);
     save_->setDefault(true);
     save_->setEnabled(false);
-    QPushButton* cancel = MakeButton(this, IDCANCEL, kCancel);
+    QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), kCancel);
     bottom->addWidget(save_);
     bottom->addWidget(cancel);
 
@@ -430,7 +430,7 @@ void WinnersDialog::PlaceOnPrimaryScreen() {
     move(std::max(at.x(), 0), std::max(at.y(), 0));
 }
 
-// --- dialogs 409 and 415 -------------------------------------------------------------
+// --- remaining pool and abandoned winners -------------------------------------------------------------
 
 void ShowRemainingPoolDialog(QWidget* owner, const DrawState& state) {
     const bool photo = PhotoMode();
@@ -439,7 +439,7 @@ void ShowRemainingPoolDialog(QWidget* owner, const DrawState& state) {
     int number = 0;
     for (const ParticipantEntry& e : state.pool)
         rows.push_back(EntryRow({QString::number(++number), WinnerRowText(photo, e)}, e));
-    EntryListDialog dialog(owner, 409, 2213, kPoolCaption, {kColumnNumber, kColumnEntry}, {0}, std::move(rows));
+    EntryListDialog dialog(owner, QStringLiteral("remainingPoolDialog"), kPoolCaption, {kColumnNumber, kColumnEntry}, {0}, std::move(rows));
     dialog.exec();
 }
 
@@ -450,7 +450,7 @@ void ShowAbandonedDialog(QWidget* owner, const DrawState& state) {
         const QString award = FixedText(node.awardName);
         for (const ParticipantEntry& e : node.entries) rows.push_back(EntryRow({award, WinnerRowText(photo, e)}, e));
     }
-    EntryListDialog dialog(owner, 415, 2210, kAbandonedCaption, {kColumnAward, kColumnAbandoned}, {},
+    EntryListDialog dialog(owner, QStringLiteral("abandonedWinnersDialog"), kAbandonedCaption, {kColumnAward, kColumnAbandoned}, {},
                            std::move(rows));
     dialog.exec();
 }

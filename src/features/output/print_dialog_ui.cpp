@@ -91,7 +91,7 @@ int LeadingInt(const QString& text) {
 class PrintDialog : public QDialog {
 public:
     PrintDialog(QWidget* owner, const DrawState& draw) : QDialog(owner), draw_(draw) {
-        setObjectName(QStringLiteral("dialog408"));
+        setObjectName(QStringLiteral("printDialog"));
         setWindowTitle(QStringLiteral("Lotix抽奖 - 打印"));
         const PrintSettings& s = State().settings;
         photoMode_ = App().listSettings.photoMode != 0;
@@ -100,12 +100,12 @@ public:
 
         auto* grid = new QGridLayout;
         winners_ = new QRadioButton(QStringLiteral("中奖名单"), this);
-        winners_->setObjectName(QString::number(kPrintWinners));
+        winners_->setObjectName(QStringLiteral("winnersOption"));
         abandoned_ = new QRadioButton(QStringLiteral("弃奖名单"), this);
-        abandoned_->setObjectName(QString::number(kPrintAbandoned));
-        winnersAward_ = AwardCombo(kPrintWinnersAward, draw.winners, FixedText(s.winnersAward));
+        abandoned_->setObjectName(QStringLiteral("abandonedOption"));
+        winnersAward_ = AwardCombo(QStringLiteral("winnersAwardCombo"), draw.winners, FixedText(s.winnersAward));
         winnersAward_->setAccessibleName(QStringLiteral("中奖名单的奖项"));
-        abandonedAward_ = AwardCombo(kPrintAbandonedAward, draw.abandoned, FixedText(s.abandonedAward));
+        abandonedAward_ = AwardCombo(QStringLiteral("abandonedAwardCombo"), draw.abandoned, FixedText(s.abandonedAward));
         abandonedAward_->setAccessibleName(QStringLiteral("弃奖名单的奖项"));
         grid->addWidget(winners_, 0, 0);
         grid->addWidget(winnersAward_, 0, 1, 1, 2);
@@ -114,25 +114,25 @@ public:
         (s.printAbandoned ? abandoned_ : winners_)->setChecked(true);
         abandoned_->setEnabled(anyAbandoned);
 
-        title_ = MakeEdit(this, kPrintTitle, FixedText(s.title));
+        title_ = MakeEdit(this, QStringLiteral("titleEdit"), FixedText(s.title));
         AddFormRow(grid, 2, QStringLiteral("标题："), title_, QString(), 2);
         withPrize_ = new QCheckBox(QStringLiteral("含奖品名"), this);
-        withPrize_->setObjectName(QString::number(kPrintWithPrize));
+        withPrize_->setObjectName(QStringLiteral("withPrizeCheck"));
         withPrize_->setChecked(s.withPrize != 0);
         grid->addWidget(withPrize_, 3, 1);
-        remark_ = MakeEdit(this, kPrintRemarkWidth, QString::number(s.remarkWidth));
+        remark_ = MakeEdit(this, QStringLiteral("remarkWidthEdit"), QString::number(s.remarkWidth));
         AddFormRow(grid, 4, QStringLiteral("备注列宽："), remark_, QStringLiteral("(0-25) 个字"));
-        textSize_ = MakeEdit(this, kPrintTextSize, QString::number(s.textSize));
+        textSize_ = MakeEdit(this, QStringLiteral("textSizeEdit"), QString::number(s.textSize));
         AddFormRow(grid, 5, QStringLiteral("字号："), textSize_);
-        sizeHint_ = MakeLabel(this, QStringLiteral("(6-12)"), kPrintSizeHint);
+        sizeHint_ = MakeLabel(this, QStringLiteral("(6-12)"), QStringLiteral("textSizeHint"));
         grid->addWidget(sizeHint_, 5, 2);
 
-        auto radios = [this](QButtonGroup* group, std::initializer_list<std::pair<int, const char16_t*>> items, int checked,
+        auto radios = [this](QButtonGroup* group, std::initializer_list<std::pair<const char*, const char16_t*>> items, int checked,
                              QBoxLayout* into) {
             int i = 0;
-            for (const auto& [id, text] : items) {
+            for (const auto& [name, text] : items) {
                 auto* b = new QRadioButton(QString::fromUtf16(text), this);
-                b->setObjectName(QString::number(id));
+                b->setObjectName(QString::fromLatin1(name));
                 b->setEnabled(photoMode_);
                 // Into the group first: checked alone, it would uncheck 中奖名单 and 弃奖名单, its siblings.
                 group->addButton(b, i);
@@ -144,29 +144,29 @@ public:
         photoBox->addWidget(MakeLabel(this, QStringLiteral("照片抽奖：")));
         auto* styleRow = new QHBoxLayout;
         style_ = new QButtonGroup(this);
-        radios(style_, {{kPrintStyleBoth, u"照片+文件名"}, {kPrintStyleNames, u"只文件名"}, {kPrintStylePhotos, u"只照片"}},
+        radios(style_, {{"photoAndNameOption", u"照片+文件名"}, {"namesOnlyOption", u"只文件名"}, {"photosOnlyOption", u"只照片"}},
                std::clamp(s.photoStyle, 0, 2), styleRow);
         auto* sizeRow = new QHBoxLayout;
         size_ = new QButtonGroup(this);
-        radios(size_, {{kPrintSize10, u"1.0 英寸"}, {kPrintSize15, u"1.5 英寸"}, {kPrintSize20, u"2.0 英寸"}},
+        radios(size_, {{"photoSize10Option", u"1.0 英寸"}, {"photoSize15Option", u"1.5 英寸"}, {"photoSize20Option", u"2.0 英寸"}},
                std::clamp(s.photoSize, 0, 2), sizeRow);
         photoBox->addLayout(styleRow);
         photoBox->addLayout(sizeRow);
 
         auto* links = new QHBoxLayout;
-        links->addWidget(MakeActionLink(this, 2146, QStringLiteral("按批次打印"), [this] { Inform(this, kBatchHelp); }));
-        links->addWidget(MakeActionLink(this, 2246, QStringLiteral("切换打印机"), [this] {
+        links->addWidget(MakeActionLink(this, QStringLiteral("batchHelpLink"), QStringLiteral("按批次打印"), [this] { Inform(this, kBatchHelp); }));
+        links->addWidget(MakeActionLink(this, QStringLiteral("switchPrinterLink"), QStringLiteral("切换打印机"), [this] {
             ShowWideMessage(this, kSwitchPrinter, App().title, MB_ICONINFORMATION, 260);
         }));
         links->addStretch(1);
 
         auto* buttons = new QHBoxLayout;
-        QPushButton* setup = MakeButton(this, kPrintPageSetup, QStringLiteral("页面设置…"));
+        QPushButton* setup = MakeButton(this, QStringLiteral("pageSetupButton"), QStringLiteral("页面设置…"));
         buttons->addWidget(setup);
         buttons->addStretch(1);
-        QPushButton* print = MakeButton(this, IDOK, QStringLiteral("打印…"));
+        QPushButton* print = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("打印…"));
         print->setDefault(true);
-        QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+        QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
         buttons->addWidget(print);
         buttons->addWidget(cancel);
 
@@ -186,9 +186,9 @@ public:
     }
 
 private:
-    QComboBox* AwardCombo(int id, const AwardList& list, const QString& saved) {
+    QComboBox* AwardCombo(const QString& name, const AwardList& list, const QString& saved) {
         auto* combo = new QComboBox(this);
-        combo->setObjectName(QString::number(id));
+        combo->setObjectName(name);
         combo->addItem(kAllAwards);
         for (const AwardNode& node : list) combo->addItem(FixedText(node.awardName));
         const int found = saved.isEmpty() ? 0 : combo->findText(saved);
@@ -339,14 +339,14 @@ private:
 class PrintProgressDialog : public QDialog {
 public:
     explicit PrintProgressDialog(QWidget* owner) : QDialog(owner) {
-        setObjectName(QStringLiteral("dialog426"));
+        setObjectName(QStringLiteral("printProgressDialog"));
         setWindowTitle(QStringLiteral("打印..."));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(MakeLabel(this, QStringLiteral("Lotix抽奖 正在打印")));
-        QLabel* dots = MakeLabel(this, QString(), kPrintCancelLabel);
+        QLabel* dots = MakeLabel(this, QString(), QStringLiteral("printingDotsLabel"));
         dots->setAccessibleName(QStringLiteral("打印进度"));
         layout->addWidget(dots);
-        QPushButton* cancel = MakeButton(this, IDCANCEL, QStringLiteral("取消"));
+        QPushButton* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"));
         layout->addWidget(cancel, 0, Qt::AlignRight);
         auto* timer = new QTimer(this);
         timer->setInterval(250);

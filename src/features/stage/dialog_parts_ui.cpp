@@ -70,8 +70,8 @@ QLabel* NoteLink(QDialog* dialog, int id, const QString& text, const QString& no
 
 QPushButton* AddDialogButtons(QDialog* dialog, QBoxLayout* layout, int applyId, std::function<void()> apply) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* applyButton = nullptr;
     if (applyId) {
         applyButton = buttons->addButton(QStringLiteral("应用(&A)"), QDialogButtonBox::ApplyRole);

@@ -33,7 +33,7 @@ QLabel* DialogLink(QWidget* parent, int id, const QString& text, std::function<v
 // A link that shows note in an information box captioned with the dialog's title.
 QLabel* NoteLink(QDialog* dialog, int id, const QString& text, const QString& note);
 
-// OK ("1") and Cancel ("2") wired to accept/reject, and with applyId an
+// OK ("okButton") and Cancel ("cancelButton") wired to accept/reject, and with applyId an
 // "应用(&A)" button (named applyId) that runs apply. Returns the Apply button.
 QPushButton* AddDialogButtons(QDialog* dialog, QBoxLayout* layout, int applyId = 0,
                               std::function<void()> apply = {});

@@ -42,7 +42,6 @@ const QString kPerAwardNote =
     QStringLiteral("参看： 奖项设置窗口 > 中途改列数/字号\n\n( 点确定后，打开奖项设置窗口 )");
 }  // namespace font_dialog_texts
 
-using namespace font_dialog_ids;
 using namespace font_dialog_texts;
 
 namespace {
@@ -52,7 +51,6 @@ std::function<void(QWidget*)>& AwardSettingsOpener() {
     return opener;
 }
 
-QString Id(int id) { return QString::number(id); }
 
 constexpr int kMinSize = 16, kMaxSize = 200;
 
@@ -76,10 +74,10 @@ bool OwnerFitsLongestName(const QWidget* owner) {
 // process-wide ones of QColorDialog, so every swatch of every dialog shares them.
 class Swatch : public QAbstractButton {
   public:
-    Swatch(QWidget* parent, int id, const QString& name, uint32_t* color,
+    Swatch(QWidget* parent, const char* objectName, const QString& name, uint32_t* color,
            std::function<void()> changed)
         : QAbstractButton(parent), color_(color), changed_(std::move(changed)) {
-        setObjectName(Id(id));
+        setObjectName(QString::fromLatin1(objectName));
         setAccessibleName(name);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -121,7 +119,7 @@ class Swatch : public QAbstractButton {
 class Preview : public QFrame {
   public:
     Preview(QWidget* parent, const FontStyle* style) : QFrame(parent), style_(style) {
-        setObjectName(Id(kPreview));
+        setObjectName(QStringLiteral("fontPreview"));
         setAccessibleName(QStringLiteral("预览"));
         setFrameShape(QFrame::StyledPanel);
         setFrameShadow(QFrame::Sunken);
@@ -145,9 +143,9 @@ class Preview : public QFrame {
     const FontStyle* style_;
 };
 
-QComboBox* LevelList(QWidget* parent, int id, const QString& name, int level) {
+QComboBox* LevelList(QWidget* parent, const char* objectName, const QString& name, int level) {
     auto* combo = new QComboBox(parent);
-    combo->setObjectName(Id(id));
+    combo->setObjectName(QString::fromLatin1(objectName));
     combo->setAccessibleName(name);
     combo->addItems({QStringLiteral("小-"), QStringLiteral("小"), QStringLiteral("中"),
                      QStringLiteral("大"), QStringLiteral("大+")});
@@ -155,9 +153,9 @@ QComboBox* LevelList(QWidget* parent, int id, const QString& name, int level) {
     return combo;
 }
 
-QLabel* Link(QWidget* parent, int id, const QString& text, std::function<void()> onClick) {
+QLabel* Link(QWidget* parent, const char* objectName, const QString& text, std::function<void()> onClick) {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(Id(id));
+    label->setObjectName(QString::fromLatin1(objectName));
     label->setAccessibleName(text);
     auto* link = new CHyperLink(label);
     link->Attach(label, true);
@@ -169,7 +167,7 @@ class FontDialogWindow : public QDialog {
   public:
     FontDialogWindow(QWidget* owner, const FontStyle& style, bool rolling)
         : QDialog(owner), style_(style) {
-        setObjectName(rolling ? QStringLiteral("dialog439") : QStringLiteral("dialog277"));
+        setObjectName(rolling ? QStringLiteral("rollingFontDialog") : QStringLiteral("fontDialog"));
         setWindowTitle(rolling ? QStringLiteral("滚动字体") : QStringLiteral("字体"));
         RegisterEmbeddedFont();  // the embedded faces are offered on every machine
         const bool fixedPitch = style_.fixedPitch != 0;
@@ -177,7 +175,7 @@ class FontDialogWindow : public QDialog {
         // Face and size.
         auto* faceLabel = new QLabel(QStringLiteral("字体:"), this);
         face_ = new QComboBox(this);
-        face_->setObjectName(Id(kFace));
+        face_->setObjectName(QStringLiteral("faceCombo"));
         face_->setMaxVisibleItems(20);
         face_->setMinimumWidth(220);
         LabelControl(faceLabel, face_);
@@ -186,7 +184,7 @@ class FontDialogWindow : public QDialog {
 
         auto* sizeLabel = new QLabel(QStringLiteral("字号:"), this);
         size_ = new QLineEdit(QString::number(style_.size), this);
-        size_->setObjectName(Id(kSize));
+        size_->setObjectName(QStringLiteral("sizeCombo"));
         size_->setMaxLength(3);
         size_->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), size_));
@@ -195,14 +193,14 @@ class FontDialogWindow : public QDialog {
 
         auto* colorLabel = new QLabel(QStringLiteral("颜色"), this);
         color_ =
-            new Swatch(this, kColor, QStringLiteral("颜色"), &style_.color, [this] { Changed(); });
+            new Swatch(this, "colorSwatch", QStringLiteral("颜色"), &style_.color, [this] { Changed(); });
 
         auto* grid = new QGridLayout;
         grid->addWidget(faceLabel, 0, 0);
         grid->addWidget(face_, 0, 1, 1, 4);
         if (fixedPitch) {
             // Only a fixed-pitch list is short enough to make someone look for a face.
-            grid->addWidget(Link(this, kMissingFaceLink, QStringLiteral("找不到字体吗"),
+            grid->addWidget(Link(this, "missingFaceLink", QStringLiteral("找不到字体吗"),
                                  [this] {
                                      ShowMessage(this, kFixedPitchHelp, windowTitle(),
                                                  MB_ICONINFORMATION);
@@ -221,26 +219,26 @@ class FontDialogWindow : public QDialog {
         grid->addWidget(color_, 1, 2);
 
         // Effects: each check box enables the controls of its row.
-        bold_ = Check(kBold, QStringLiteral("粗体"), style_.bold);
-        italic_ = Check(kItalic, QStringLiteral("斜体"), style_.italic);
-        shadow_ = Check(kShadow, QStringLiteral("阴影"), style_.shadow);
+        bold_ = Check("boldCheck", QStringLiteral("粗体"), style_.bold);
+        italic_ = Check("italicCheck", QStringLiteral("斜体"), style_.italic);
+        shadow_ = Check("shadowCheck", QStringLiteral("阴影"), style_.shadow);
         shadowLevel_ =
-            LevelList(this, kShadowLevel, QStringLiteral("阴影大小"), style_.shadowLevel);
-        outline_ = Check(kOutline, QStringLiteral("描边"), style_.outline);
+            LevelList(this, "shadowLevelCombo", QStringLiteral("阴影大小"), style_.shadowLevel);
+        outline_ = Check("outlineCheck", QStringLiteral("描边"), style_.outline);
         outlineLevel_ =
-            LevelList(this, kOutlineLevel, QStringLiteral("描边粗细"), style_.outlineLevel);
-        outlineColor_ = new Swatch(this, kOutlineColor, QStringLiteral("描边颜色"),
+            LevelList(this, "outlineLevelCombo", QStringLiteral("描边粗细"), style_.outlineLevel);
+        outlineColor_ = new Swatch(this, "outlineColorSwatch", QStringLiteral("描边颜色"),
                                    &style_.outlineColor, [this] { Changed(); });
-        gradient_ = Check(kGradient, QStringLiteral("渐变"), style_.gradient);
+        gradient_ = Check("gradientCheck", QStringLiteral("渐变"), style_.gradient);
         direction_ = new QComboBox(this);
-        direction_->setObjectName(Id(kGradientDirection));
+        direction_->setObjectName(QStringLiteral("gradientDirectionCombo"));
         direction_->setAccessibleName(QStringLiteral("渐变方向"));
         direction_->addItems({QStringLiteral("从左到右"), QStringLiteral("从上到下"),
                               QStringLiteral("左上到右下"), QStringLiteral("右上到左下")});
         direction_->setCurrentIndex(std::clamp<int>(style_.gradientDirection, 0, 3));
-        gradientStart_ = new Swatch(this, kGradientStart, QStringLiteral("渐变起始颜色"),
+        gradientStart_ = new Swatch(this, "gradientStartSwatch", QStringLiteral("渐变起始颜色"),
                                     &style_.gradientStart, [this] { Changed(); });
-        gradientEnd_ = new Swatch(this, kGradientEnd, QStringLiteral("渐变结束颜色"),
+        gradientEnd_ = new Swatch(this, "gradientEndSwatch", QStringLiteral("渐变结束颜色"),
                                   &style_.gradientEnd, [this] { Changed(); });
 
         grid->addWidget(bold_, 2, 0);
@@ -259,14 +257,14 @@ class FontDialogWindow : public QDialog {
         preview_ = new Preview(this, &style_);
 
         auto* links = new QHBoxLayout;
-        links->addWidget(Link(this, kDownloadLink, QStringLiteral("酷炫字体下载"), [this] {
+        links->addWidget(Link(this, "downloadFontsLink", QStringLiteral("酷炫字体下载"), [this] {
             // No font page of ours exists to open; the note says where fonts go.
             ShowMessage(this, kDownloadNote, windowTitle(), MB_ICONINFORMATION);
         }));
         links->addStretch();
         if (rolling) {
             links->addWidget(
-                Link(this, kPerAwardLink, QStringLiteral("每个奖项可单独设置,点此设置"), [this] {
+                Link(this, "perAwardFontLink", QStringLiteral("每个奖项可单独设置,点此设置"), [this] {
                     if (App().eventStarted)
                         ShowMessage(this, kPerAwardNote, windowTitle(), MB_ICONINFORMATION);
                     OpenAwardSettings(this);
@@ -274,8 +272,8 @@ class FontDialogWindow : public QDialog {
         }
 
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-        buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+        buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+        buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -284,7 +282,7 @@ class FontDialogWindow : public QDialog {
         layout->addWidget(preview_, 1);
         if (OwnerFitsLongestName(owner)) {
             auto* note = new QLabel(QStringLiteral("注:按最长的名单计算字号"), this);
-            note->setObjectName(Id(kLongestNote));
+            note->setObjectName(QStringLiteral("longestNameNote"));
             layout->addWidget(note);
         }
         layout->addLayout(links);
@@ -323,9 +321,9 @@ class FontDialogWindow : public QDialog {
     }
 
   private:
-    QCheckBox* Check(int id, const QString& text, int32_t value) {
+    QCheckBox* Check(const char* objectName, const QString& text, int32_t value) {
         auto* box = new QCheckBox(text, this);
-        box->setObjectName(Id(id));
+        box->setObjectName(QString::fromLatin1(objectName));
         box->setChecked(value != 0);
         connect(box, &QCheckBox::toggled, this, [this] {
             ReadChecks();

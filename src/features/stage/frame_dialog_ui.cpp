@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kIdShown = 1621, kIdFill = 1622, kIdOpacity = 1623, kIdOpacityValue = 1624;
 constexpr int kIdBorder = 1625, kIdAdjust = 1626, kIdStep = 1627, kIdAdd = 1628, kIdSubtract = 1629;
-constexpr int kIdDefaults = 1630, kIdClose = 2;
+constexpr int kIdDefaults = 1630;
 
 // The trackbar shows how see-through the frame is: 255 - alpha.
 constexpr int kOpacityLow = 50, kOpacityHigh = 205;
@@ -106,7 +106,7 @@ void RunFrameDialog(QWidget* owner, ScreenBase& base, QSize canvas, std::functio
     auto* defaults = new QPushButton(QStringLiteral("默认值…"), &dialog);
     defaults->setObjectName(ControlId(kIdDefaults));
     auto* close = new QPushButton(QStringLiteral("关闭"), &dialog);
-    close->setObjectName(ControlId(kIdClose));
+    close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
 
     // Shows the record in the controls without writing anything back.

@@ -168,80 +168,80 @@ EntryList entries;
 QList<std::pair<const char*, Opener>> Openers() {
     const QStringList lines{QStringLiteral("张三"), QStringLiteral("李四")};
     return {
-        {"award settings 130", [] { CheckShown<AwardSettingsDialog>(nullptr); }},
-        {"add award 134", [] { CheckShown<AwardEditDialog>(nullptr, AwardEditDialog::Add, App().awards, -1); }},
-        {"modify award 133", [] { CheckShown<AwardEditDialog>(nullptr, AwardEditDialog::Modify, App().awards, 0); }},
-        {"add award midway 391",
+        {"award settings", [] { CheckShown<AwardSettingsDialog>(nullptr); }},
+        {"add award", [] { CheckShown<AwardEditDialog>(nullptr, AwardEditDialog::Add, App().awards, -1); }},
+        {"modify award", [] { CheckShown<AwardEditDialog>(nullptr, AwardEditDialog::Modify, App().awards, 0); }},
+        {"add award midway",
          [] { CheckShown<AwardEditDialog>(nullptr, AwardEditDialog::MidEvent, App().awards, -1); }},
-        {"columns and size 393", [] { CheckShown<AwardLayoutDialog>(nullptr, App().awards[0]); }},
-        {"award lists 427", [] { CheckShown<AwardListsDialog>(nullptr, App().awards, 0); }},
-        {"list picker 260", [] { CheckShown<BjhPickerDialog>(nullptr, App().participants); }},
-        {"winning order 220",
+        {"columns and size", [] { CheckShown<AwardLayoutDialog>(nullptr, App().awards[0]); }},
+        {"award lists", [] { CheckShown<AwardListsDialog>(nullptr, App().awards, 0); }},
+        {"list picker", [] { CheckShown<AwardListPickerDialog>(nullptr, App().participants); }},
+        {"winning order",
          [] {
              const EntryList white{MakeEntry(QStringLiteral("张三"))};
              CheckShown<WinOrderDialog>(nullptr, white, 0);
          }},
-        {"chance factor 279", [] { CheckShown<ChanceFactorDialog>(nullptr, 2); }},
-        {"list tutorial 251", [] { CheckModal("dialog251", [] { ShowBjhTutorial(nullptr); }); }},
-        {"quick pick 379", [] { CheckModal("dialog379", [] { ShowQuickPickHelp(nullptr); }); }},
-        {"participants 290", [] { CheckShown<ParticipantDialog>(nullptr); }},
-        {"text import 136", [] { CheckShown<TextImportDialog>(nullptr, settings, entries, false); }},
-        {"text import midway 399", [] { CheckShown<TextImportDialog>(nullptr, settings, entries, true); }},
-        {"column alignment 203", [] { CheckShown<AlignDialog>(nullptr, settings, false); }},
-        {"column alignment midway 401", [] { CheckShown<AlignDialog>(nullptr, settings, true); }},
-        {"one column 319",
+        {"chance factor", [] { CheckShown<ChanceFactorDialog>(nullptr, 2); }},
+        {"list tutorial", [] { CheckModal("awardListsTutorialDialog", [] { ShowAwardListsTutorial(nullptr); }); }},
+        {"quick pick", [] { CheckModal("quickPickHelpDialog", [] { ShowQuickPickHelp(nullptr); }); }},
+        {"participants", [] { CheckShown<ParticipantDialog>(nullptr); }},
+        {"text import", [] { CheckShown<TextImportDialog>(nullptr, settings, entries, false); }},
+        {"text import midway", [] { CheckShown<TextImportDialog>(nullptr, settings, entries, true); }},
+        {"column alignment", [] { CheckShown<AlignDialog>(nullptr, settings, false); }},
+        {"column alignment midway", [] { CheckShown<AlignDialog>(nullptr, settings, true); }},
+        {"one column",
          [] {
              AlignDialog align(nullptr, settings, false);
-             align.findChild<QCheckBox*>(QStringLiteral("2282"))->setChecked(true);
+             align.findChild<QCheckBox*>("alignColumnsCheck")->setChecked(true);
              align.show();
-             CheckModal(QStringLiteral("dialog319"), [&] { align.EditRow(); });
+             CheckModal(QStringLiteral("columnModeDialog"), [&] { align.EditRow(); });
          }},
-        {"numbers 137", [] { CheckShown<NumberDialog>(nullptr, settings, entries, false); }},
-        {"numbers midway 398", [] { CheckShown<NumberDialog>(nullptr, settings, entries, true); }},
-        {"photo import 184", [] { CheckShown<PhotoImportDialog>(nullptr, settings, entries, false); }},
-        {"photo import midway 388", [] { CheckShown<PhotoImportDialog>(nullptr, settings, entries, true); }},
-        {"photo import progress 275",
+        {"numbers", [] { CheckShown<NumberDialog>(nullptr, settings, entries, false); }},
+        {"numbers midway", [] { CheckShown<NumberDialog>(nullptr, settings, entries, true); }},
+        {"photo import", [] { CheckShown<PhotoImportDialog>(nullptr, settings, entries, false); }},
+        {"photo import midway", [] { CheckShown<PhotoImportDialog>(nullptr, settings, entries, true); }},
+        {"photo import progress",
          [] {
              ImportWorker<PhotoImportResult> worker;
              CheckShown<PhotoProgressDialog>(nullptr, worker, 12);
          }},
-        {"unlucky numbers 256",
+        {"unlucky numbers",
          [] {
              NumberDialog numbers(nullptr, settings, entries, false);
              numbers.show();
-             CheckModal(QStringLiteral("dialog256"), [&] { numbers.Filter(); });
+             CheckModal(QStringLiteral("numberFilterDialog"), [&] { numbers.Filter(); });
          }},
-        {"dropped duplicates 157", [lines] { CheckModal("dialog157", [&] { ShowDroppedDuplicates(nullptr, lines); }); }},
-        {"dropped numbers 469",
-         [lines] { CheckModal("dialog469", [&] { ShowDroppedDuplicates(nullptr, lines, 469); }); }},
-        {"overlong entries 397",
-         [lines] { CheckModal("dialog397", [&] { ShowOverlongEntries(nullptr, lines, "舞台上的名单", false, true); }); }},
-        {"rejected lines 431", [lines] { CheckModal("dialog431", [&] { ShowRejectedLines(nullptr, lines, 2); }); }},
-        {"explanation 428", [] { CheckModal("dialog428", [] { ShowExplanation(nullptr, 428, "说明", "正文"); }); }},
-        {"titles 265", [] { CheckModal("dialog265", [] { RunTitlesDialog(nullptr, kMainScreen, {}); }); }},
-        {"rolling area 268", [] { CheckModal("dialog268", [] { RunRollingAreaDialog(nullptr, {}); }); }},
-        {"other areas 338", [] { CheckModal("dialog338", [] { RunOtherAreasDialog(nullptr, {}); }); }},
-        {"frame 438",
+        {"dropped duplicates", [lines] { CheckModal("droppedDuplicatesDialog", [&] { ShowDroppedDuplicates(nullptr, lines); }); }},
+        {"dropped numbers",
+         [lines] { CheckModal("droppedNumbersDialog", [&] { ShowDroppedDuplicates(nullptr, lines, "droppedNumbersDialog"); }); }},
+        {"overlong entries",
+         [lines] { CheckModal("overlongEntriesDialog", [&] { ShowOverlongEntries(nullptr, lines, "舞台上的名单", false, true); }); }},
+        {"rejected lines", [lines] { CheckModal("rejectedLinesDialog", [&] { ShowRejectedLines(nullptr, lines, 2); }); }},
+        {"explanation", [] { CheckModal("awardMidEventChangesDialog", [] { ShowExplanation(nullptr, "awardMidEventChangesDialog", "说明", "正文"); }); }},
+        {"titles", [] { CheckModal("dialog265", [] { RunTitlesDialog(nullptr, kMainScreen, {}); }); }},
+        {"rolling area", [] { CheckModal("dialog268", [] { RunRollingAreaDialog(nullptr, {}); }); }},
+        {"other areas", [] { CheckModal("dialog338", [] { RunOtherAreasDialog(nullptr, {}); }); }},
+        {"frame",
          [] { CheckModal("dialog438", [] { RunFrameDialog(nullptr, App().mainScreen.base, QSize(1366, 768), {}); }); }},
-        {"rolling alignment 412",
+        {"rolling alignment",
          [] {
              TextAlign align{};
              CheckModal("dialog412", [&] { AlignmentDialog(nullptr, kAlignRollingDialog, align); });
          }},
-        {"rounded border 476",
+        {"rounded border",
          [] {
              RoundedBorder border{1, 5, 0, 5, 1, 20};
              CheckModal("dialog476", [&] { RoundedBorderDialog(nullptr, kBorderPhotoDialog, border, 1, 20); });
          }},
-        {"import progress 470",
-         [] { CheckShown<ImportProgressDialog>(nullptr, 470, [] { return false; }, [] { return 40; }, [] {}); }},
-        {"anti-mis-press 418", [] { CheckShown<AntiMisPressDialog>(nullptr); }},
-        {"quota 446", [] { CheckModal("dialog446", [] { AskQuotaDialog(nullptr); }); }},
-        {"unlock first 441",
+        {"import progress",
+         [] { CheckShown<ImportProgressDialog>(nullptr, "textImportProgressDialog", [] { return false; }, [] { return 40; }, [] {}); }},
+        {"anti-mis-press", [] { CheckShown<AntiMisPressDialog>(nullptr); }},
+        {"quota", [] { CheckModal("quotaAboveParticipantsDialog", [] { AskQuotaDialog(nullptr); }); }},
+        {"unlock first",
          [] { CheckShown<CountdownPrompt>(nullptr, 441, "防误按", "请先解锁：", "按 Ctrl+G", true, 60000); }},
-        {"roll too short 440",
+        {"roll too short",
          [] { CheckShown<CountdownPrompt>(nullptr, 440, "防误按", "防误按：", "每次至少滚动 5 秒", true, 60000); }},
-        {"all drawn 447",  // only text: it closes itself or on Esc
+        {"all drawn",  // only text: it closes itself or on Esc
          [] {
              CountdownPrompt prompt(nullptr, 447, "提 示", "播放中奖名单：", "请按相应快捷键", false, 60000);
              prompt.show();
@@ -261,7 +261,7 @@ using Change = std::function<void(QDialog*)>;
 using Opening = std::function<QString(const Change&)>;
 
 void PressOk(QDialog* dialog) {
-    if (auto* ok = dialog->findChild<QPushButton*>(QString::number(IDOK))) ok->click();
+    if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"))) ok->click();
     else dialog->accept();
 }
 
@@ -455,13 +455,13 @@ QList<std::pair<const char*, Opening>> Toggleable() {
         App().eventStarted = 1;
     };
     return {
-        {"anti-mis-press 418", [](const Change& c) { return Shown<AntiMisPressDialog>(c, nullptr); }},
-        {"award lists 427",
+        {"anti-mis-press", [](const Change& c) { return Shown<AntiMisPressDialog>(c, nullptr); }},
+        {"award lists",
          [](const Change& c) {
              App().awards[0].whiteList = {App().participants[0]};  // "只滚动白名单" needs one
              return Shown<AwardListsDialog>(c, nullptr, App().awards, 0);
          }},
-        {"participants 290", [](const Change& c) { return Shown<ParticipantDialog>(c, nullptr); }},
+        {"participants", [](const Change& c) { return Shown<ParticipantDialog>(c, nullptr); }},
         // With no list the mode may change, and 重新导入 opens that mode's import.
         {"participants 290, no list",
          [](const Change& c) {
@@ -475,91 +475,91 @@ QList<std::pair<const char*, Opening>> Toggleable() {
                                 opened = import->objectName();
                                 import->reject();
                             });
-                            ControlById<QPushButton>(d, kParticipantReimportButton)->click();
+                            ControlNamed<QPushButton>(d, "reimportButton")->click();
                         },
                         nullptr);
              return result + " reimport opened " + opened;
          }},
-        {"column alignment 203",
+        {"column alignment",
          [](const Change& c) {
              ListSettings s = App().listSettings;
              const QString result = Shown<AlignDialog>(c, nullptr, s, false);
              return result + QStringLiteral(" align %1 ").arg(s.alignColumns) + Bytes(s.columnAlign);
          }},
-        {"one column 319",
+        {"one column",
          [](const Change& c) {
              ListSettings s = App().listSettings;
              AlignDialog align(nullptr, s, false);
-             align.findChild<QCheckBox*>(QStringLiteral("2282"))->setChecked(true);
+             align.findChild<QCheckBox*>("alignColumnsCheck")->setChecked(true);
              align.show();
-             const QString result = Modal(QStringLiteral("dialog319"), c, [&] { align.EditRow(); });
+             const QString result = Modal(QStringLiteral("columnModeDialog"), c, [&] { align.EditRow(); });
              align.accept();
              return result + Bytes(s.columnAlign);
          }},
-        {"numbers 137",
+        {"numbers",
          [](const Change& c) {
              ListSettings s = App().listSettings;
              EntryList e;
              NumberDialog numbers(nullptr, s, e, false);
              numbers.show();
              c(&numbers);
-             ControlById<QPushButton>(&numbers, 1682)->click();  // 生 成
+             ControlNamed<QPushButton>(&numbers, "generateNumbersButton")->click();  // 生 成
              return numbers.Lines().mid(0, 12).join(u' ');
          }},
-        {"unlucky numbers 256",
+        {"unlucky numbers",
          [](const Change& c) {
              ListSettings s = App().listSettings;
              EntryList e;
              NumberDialog numbers(nullptr, s, e, false);
              numbers.show();
-             ControlById<QPushButton>(&numbers, 1682)->click();
+             ControlNamed<QPushButton>(&numbers, "generateNumbersButton")->click();
              const QString result = Modal(
-                 QStringLiteral("dialog256"),
+                 QStringLiteral("numberFilterDialog"),
                  [&](QDialog* d) {
-                     ControlById<QLineEdit>(d, 1688)->setText(QStringLiteral("4"));
+                     ControlNamed<QLineEdit>(d, "filterTextEdit")->setText(QStringLiteral("4"));
                      c(d);
                  },
                  [&] { numbers.Filter(); });
              return result + QString::number(numbers.Lines().size());
          }},
-        {"titles 265",
+        {"titles",
          [](const Change& c) { return Modal("dialog265", c, [] { RunTitlesDialog(nullptr, kMainScreen, {}); }); }},
-        {"rolling area 268",
+        {"rolling area",
          [](const Change& c) {
              const QString result = Modal("dialog268", c, [] { RunRollingAreaDialog(nullptr, {}); });
              return result + QString::number(ShowRecordFingerprint());
          }},
-        {"other areas 338", [](const Change& c) { return Modal("dialog338", c, [] { RunOtherAreasDialog(nullptr, {}); }); }},
-        {"frame 438",
+        {"other areas", [](const Change& c) { return Modal("dialog338", c, [] { RunOtherAreasDialog(nullptr, {}); }); }},
+        {"frame",
          [](const Change& c) {
              return Modal("dialog438", c, [] { RunFrameDialog(nullptr, App().mainScreen.base, QSize(1366, 768), {}); });
          }},
-        {"rolling alignment 412",
+        {"rolling alignment",
          [](const Change& c) {
              TextAlign align{};
              const QString result =
                  Modal("dialog412", c, [&] { AlignmentDialog(nullptr, kAlignRollingDialog, align); });
              return result + Bytes(align);
          }},
-        {"rounded border 476",
+        {"rounded border",
          [](const Change& c) {
              RoundedBorder border{1, 5, 0, 5, 1, 20};
              const QString result =
                  Modal("dialog476", c, [&] { RoundedBorderDialog(nullptr, kBorderPhotoDialog, border, 1, 20); });
              return result + Bytes(border);
          }},
-        {"font 277",
+        {"font",
          [](const Change& c) {
              FontStyle style = App().mainScreen.base.titleStyle;
-             const QString result = Modal("dialog277", c, [&] { FontDialog(nullptr, style); });
+             const QString result = Modal("fontDialog", c, [&] { FontDialog(nullptr, style); });
              return result + Bytes(style);
          }},
-        {"play winners 269", [](const Change& c) { return Shown<PlayAreaDialog>(c, nullptr, kPlayWinnersScreen, nullptr); }},
-        {"play participants 273",
+        {"play winners", [](const Change& c) { return Shown<PlayAreaDialog>(c, nullptr, kPlayWinnersScreen, nullptr); }},
+        {"play participants",
          [](const Change& c) { return Shown<PlayAreaDialog>(c, nullptr, kPlayParticipantsScreen, nullptr); }},
-        {"logo 453", [](const Change& c) { return Shown<PictureDialog>(c, nullptr, PictureKind::Logo, kMainScreen); }},
-        {"sound 147", [](const Change& c) { return Shown<SoundSettingsDialog>(c, nullptr); }},
-        {"sound device 450",
+        {"logo", [](const Change& c) { return Shown<PictureDialog>(c, nullptr, PictureKind::Logo, kMainScreen); }},
+        {"sound", [](const Change& c) { return Shown<SoundSettingsDialog>(c, nullptr); }},
+        {"sound device",
          [](const Change& c) {
              DeviceDialog devices(kDefaultSoundDevice);
              devices.show();
@@ -567,31 +567,31 @@ QList<std::pair<const char*, Opening>> Toggleable() {
              PressOk(&devices);
              return devices.chosen();
          }},
-        {"print 408",
+        {"print",
          [install](const Change& c) {
              install(exportfix::Kind::Photos);  // the photo choices are open in photo mode only
              SetPrintDialogRunner([](QWidget*, QPrinter&) { return int(QDialog::Rejected); });
-             const QString result = Modal("dialog408", c, [] { ShowPrintDialog(nullptr, App().draw); });
+             const QString result = Modal("printDialog", c, [] { ShowPrintDialog(nullptr, App().draw); });
              SetPrintDialogRunner({});
              return result;
          }},
-        {"results export 424",
+        {"results export",
          [install](const Change& c) {
              install(exportfix::Kind::Plain);
              SetNextSavePath(QString());  // cancelled: the choices are what counts
              return Shown<ResultsExportDialog>(c, nullptr, App().draw);
          }},
-        {"list export 387",
+        {"list export",
          [](const Change& c) {
              const QString path = App().paths.programFolder + QStringLiteral("/名单");
              SetNextSavePath(path);
-             const QString result = Modal("dialog387", c, [] {
+             const QString result = Modal("listExportDialog", c, [] {
                  ExportParticipants(nullptr, App().listSettings, App().participants);
              });
              QFile written(path);
              return result + QString::fromLatin1(written.open(QIODevice::ReadOnly) ? written.read(2).toHex() : "nothing");
          }},
-        {"second screen help 451",
+        {"second screen help",
          [](const Change& c) {
              SecondScreenHelpDialog help(nullptr, true);
              help.show();

@@ -31,17 +31,17 @@
 
 namespace {
 
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
-void Set(QDialog* d, int id, const QString& text) { ControlById<QLineEdit>(d, id)->setText(text); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
+void Set(QDialog* d, const QString& name, const QString& text) { ControlNamed<QLineEdit>(d, name)->setText(text); }
 
 std::function<void(QDialog*)> Fill(const QString& name, const QString& quota, const QString& perDraw,
                                    const QString& prize = {}) {
     return [=](QDialog* d) {
-        Set(d, kAwardName, name);
-        Set(d, kAwardQuota, quota);
-        Set(d, kAwardPerDraw, perDraw);
-        Set(d, kAwardPrizeName, prize);
-        Press(d, IDOK);
+        Set(d, "awardNameEdit", name);
+        Set(d, "awardQuotaEdit", quota);
+        Set(d, "perDrawEdit", perDraw);
+        Set(d, "prizeNameEdit", prize);
+        Press(d, "okButton");
     };
 }
 
@@ -60,7 +60,7 @@ QStringList Names(const std::vector<Award>& awards) {
 }
 
 void SelectRows(QDialog* d, std::initializer_list<int> rows) {
-    auto* table = ControlById<QTableWidget>(d, kAwardTable);
+    auto* table = ControlNamed<QTableWidget>(d, "awardTable");
     table->clearSelection();
     for (int r : rows)
         table->selectionModel()->select(table->model()->index(r, 0),
@@ -69,7 +69,7 @@ void SelectRows(QDialog* d, std::initializer_list<int> rows) {
 
 QList<int> SelectedRows(QDialog* d) {
     QList<int> rows;
-    for (const QModelIndex& i : ControlById<QTableWidget>(d, kAwardTable)->selectionModel()->selectedRows()) rows << i.row();
+    for (const QModelIndex& i : ControlNamed<QTableWidget>(d, "awardTable")->selectionModel()->selectedRows()) rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -92,22 +92,22 @@ private slots:
         TempProgram program;
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) {
-            QVERIFY(!ControlById<QPushButton>(d, IDOK)->isEnabled());
-            QVERIFY(ControlById<QPushButton>(d, kAwardMidEventAddButton)->isHidden());
-            Press(d, kAwardAddButton);
+        script.on("awardSettingsDialog", [](QDialog* d) {
+            QVERIFY(!ControlNamed<QPushButton>(d, "okButton")->isEnabled());
+            QVERIFY(ControlNamed<QPushButton>(d, "addAwardMidEventButton")->isHidden());
+            Press(d, "addAwardButton");
         });
-        script.on("dialog134", Fill(" 三等奖　", "10", "5"));
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
-        script.on("dialog134", Fill("二等奖", "3", "3", "  平板 "));
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
-        script.on("dialog134", Fill("一等奖", "1", "1"));
-        script.on("dialog130", [](QDialog* d) {
-            auto* table = ControlById<QTableWidget>(d, kAwardTable);
+        script.on("addAwardDialog", Fill(" 三等奖　", "10", "5"));
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); });
+        script.on("addAwardDialog", Fill("二等奖", "3", "3", "  平板 "));
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); });
+        script.on("addAwardDialog", Fill("一等奖", "1", "1"));
+        script.on("awardSettingsDialog", [](QDialog* d) {
+            auto* table = ControlNamed<QTableWidget>(d, "awardTable");
             QCOMPARE(table->rowCount(), 3);
             QCOMPARE(table->item(2, 0)->text(), QString("3"));
             QCOMPARE(SelectedRows(d), QList<int>{2});
-            Press(d, IDOK);
+            Press(d, "okButton");
         });
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
@@ -127,9 +127,9 @@ private slots:
         int stopMomentsOver = 0;
         connect(&Session(), &EventSession::stopMomentOver, this, [&stopMomentsOver] { ++stopMomentsOver; });
         ModalScript script;
-        script.on("dialog130", [&stopMomentsOver](QDialog* d) {
+        script.on("awardSettingsDialog", [&stopMomentsOver](QDialog* d) {
             QCOMPARE(stopMomentsOver, 1);
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
@@ -143,23 +143,23 @@ private slots:
         messages.answer(IDOK, "要求： 列数 ≤ 每次抽取数");
         messages.answer(IDOK, "此奖项已存在");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
-        script.on("dialog134", [](QDialog* d) {
-            Set(d, kAwardName, "一等奖");
-            Set(d, kAwardQuota, "5");
-            Set(d, kAwardPerDraw, "2");
-            Set(d, kAwardColumns, "3");
-            Press(d, IDOK);  // the layout test comes before the name clash
-            QCOMPARE(d->focusWidget(), ControlById<QLineEdit>(d, kAwardColumns));
-            Set(d, kAwardColumns, "0");
-            Press(d, IDOK);
-            auto* name = ControlById<QLineEdit>(d, kAwardName);
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); });
+        script.on("addAwardDialog", [](QDialog* d) {
+            Set(d, "awardNameEdit", "一等奖");
+            Set(d, "awardQuotaEdit", "5");
+            Set(d, "perDrawEdit", "2");
+            Set(d, "columnsEdit", "3");
+            Press(d, "okButton");  // the layout test comes before the name clash
+            QCOMPARE(d->focusWidget(), ControlNamed<QLineEdit>(d, "columnsEdit"));
+            Set(d, "columnsEdit", "0");
+            Press(d, "okButton");
+            auto* name = ControlNamed<QLineEdit>(d, "awardNameEdit");
             QCOMPARE(d->focusWidget(), name);
             QCOMPARE(name->selectedText(), QString("一等奖"));
-            QCOMPARE(ControlById<QLineEdit>(d, kAwardQuota)->text(), QString("5"));  // nothing typed is lost
-            Press(d, IDCANCEL);
+            QCOMPARE(ControlNamed<QLineEdit>(d, "awardQuotaEdit")->text(), QString("5"));  // nothing typed is lost
+            Press(d, "cancelButton");
         });
-        script.click("dialog130", IDCANCEL);  // nothing changed: closes without asking
+        script.click("awardSettingsDialog", "cancelButton");  // nothing changed: closes without asking
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
         QCOMPARE(messages.count(), 2);
@@ -175,35 +175,35 @@ private slots:
         messages.answer(IDNO, "不保存");
         messages.answer(IDYES, "不保存");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) {
+        script.on("awardSettingsDialog", [](QDialog* d) {
             SelectRows(d, {1});
-            Press(d, kAwardModifyButton);
+            Press(d, "modifyAwardButton");
         });
-        script.on("dialog133", [](QDialog* d) {
-            QCOMPARE(ControlById<QLineEdit>(d, kAwardName)->text(), QString("B"));
-            Set(d, kAwardName, "b");  // its own name in another case
-            Set(d, kAwardQuota, "8");
-            Press(d, IDOK);
+        script.on("modifyAwardDialog", [](QDialog* d) {
+            QCOMPARE(ControlNamed<QLineEdit>(d, "awardNameEdit")->text(), QString("B"));
+            Set(d, "awardNameEdit", "b");  // its own name in another case
+            Set(d, "awardQuotaEdit", "8");
+            Press(d, "okButton");
         });
-        script.on("dialog130", [](QDialog* d) {
+        script.on("awardSettingsDialog", [](QDialog* d) {
             const auto& awards = Dialog(d)->awards();
             QCOMPARE(FixedText(awards[1].name), QString("b"));
             QCOMPARE(awards[1].quota, 8);
             QCOMPARE(int(awards[1].whiteList.size()), 1);  // per-award lists survive a modify
             SelectRows(d, {3});
-            Press(d, kAwardDownButton);  // last row: nothing moves
+            Press(d, "moveAwardDownButton");  // last row: nothing moves
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"A", "b", "C", "D"}));
             SelectRows(d, {1, 2});
-            Press(d, kAwardUpButton);
+            Press(d, "moveAwardUpButton");
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"b", "C", "A", "D"}));
             QCOMPARE(SelectedRows(d), (QList<int>{0, 1}));
             SelectRows(d, {2});
-            Press(d, kAwardRemoveButton);
+            Press(d, "removeAwardButton");
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"b", "C", "D"}));
-            QCOMPARE(ControlById<QTableWidget>(d, kAwardTable)->item(2, 0)->text(), QString("3"));
-            Press(d, IDCANCEL);
+            QCOMPARE(ControlNamed<QTableWidget>(d, "awardTable")->item(2, 0)->text(), QString("3"));
+            Press(d, "cancelButton");
             QVERIFY(d->isVisible());
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
@@ -217,7 +217,7 @@ private slots:
         messages.answer(IDOK, "按住 Ctrl 键");
         AwardSettingsDialog dialog(nullptr);
         dialog.show();
-        QWidget* viewport = ControlById<QTableWidget>(&dialog, kAwardTable)->viewport();
+        QWidget* viewport = ControlNamed<QTableWidget>(&dialog, "awardTable")->viewport();
         const QPoint at(20, 5);
         QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &press);
@@ -247,8 +247,8 @@ private slots:
         SetPreviewClock([&now] { return now; });
         AwardSettingsDialog dialog(nullptr);
         dialog.show();
-        QWidget* viewport = ControlById<QTableWidget>(&dialog, kAwardTable)->viewport();
-        auto* caption = dialog.findChild<QLabel*>("1871text");
+        QWidget* viewport = ControlNamed<QTableWidget>(&dialog, "awardTable")->viewport();
+        auto* caption = dialog.findChild<QLabel*>("prizePictureCaption");
         auto shows = [caption](int width) { return caption->text().contains(QStringLiteral("\n%1×10").arg(width)); };
         auto click = [&](qint64 at, Qt::MouseButton button) {
             now = at;
@@ -349,9 +349,9 @@ private slots:
         MessageResponder messages;
         messages.answer(IDOK, "最多 256 个奖项");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) {
-            Press(d, kAwardAddButton);
-            Press(d, IDCANCEL);
+        script.on("awardSettingsDialog", [](QDialog* d) {
+            Press(d, "addAwardButton");
+            Press(d, "cancelButton");
         });
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
@@ -373,16 +373,16 @@ private slots:
         messages.answer(IDOK, "已加为第 3 个奖项");
         messages.answer(IDYES, "确定保存");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) {
-            QVERIFY(!ControlById<QPushButton>(d, kAwardAddButton)->isEnabled());
-            Press(d, kAwardMidEventAddButton);
+        script.on("awardSettingsDialog", [](QDialog* d) {
+            QVERIFY(!ControlNamed<QPushButton>(d, "addAwardButton")->isEnabled());
+            Press(d, "addAwardMidEventButton");
         });
-        script.on("dialog391", Fill("加1", "1", "1"));
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardMidEventAddButton); });
-        script.on("dialog391", Fill("加2", "1", "1"));
-        script.on("dialog130", [](QDialog* d) {
+        script.on("midEventAwardDialog", Fill("加1", "1", "1"));
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardMidEventButton"); });
+        script.on("midEventAwardDialog", Fill("加2", "1", "1"));
+        script.on("awardSettingsDialog", [](QDialog* d) {
             QCOMPARE(Names(Dialog(d)->awards()), (QStringList{"A", "加1", "加2", "B", "C"}));
-            Press(d, IDOK);
+            Press(d, "okButton");
         });
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
@@ -413,16 +413,16 @@ private slots:
         messages.answer(IDOK, "被别的程序占用");
         messages.answer(IDYES, "确定保存");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardMidEventAddButton); });
-        script.on("dialog391", Fill("加1", "1", "1"));
-        script.on("dialog130", [&app](QDialog* d) {
-            Press(d, IDOK);
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardMidEventButton"); });
+        script.on("midEventAwardDialog", Fill("加1", "1", "1"));
+        script.on("awardSettingsDialog", [&app](QDialog* d) {
+            Press(d, "okButton");
             QVERIFY(d->isVisible());  // the failed save keeps the dialog
             QCOMPARE(app.draw.currentAward, 1);
             QCOMPARE(app.draw.batchCount, 2);
             QCOMPARE(Names(app.awards), (QStringList{"A", "B"}));
             SetSaveStepHook({});
-            Press(d, IDOK);
+            Press(d, "okButton");
         });
         ShowAwardSettingsDialog(nullptr);
         SetSaveStepHook({});
@@ -443,21 +443,21 @@ private slots:
         messages.answer(IDOK, "已修改");
         messages.answer(IDYES, "确定保存");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardMidEventOtherButton); });
-        script.on("dialog428", [](QDialog* d) {
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "midEventOtherChangesButton"); });
+        script.on("awardMidEventChangesDialog", [](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("奖项 - 中途其它修改"));
-            Press(d, IDCANCEL);
+            Press(d, "closeButton");
         });
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardLayoutButton); });
-        script.on("dialog393", [](QDialog* d) {
-            Set(d, kAwardColumns, "3");
-            Press(d, IDOK);
-            QCOMPARE(d->focusWidget(), ControlById<QLineEdit>(d, kAwardColumns));
-            Set(d, kAwardColumns, "2");
-            Set(d, kAwardFontSize, "16");
-            Press(d, IDOK);
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "columnsAndFontSizeButton"); });
+        script.on("awardLayoutDialog", [](QDialog* d) {
+            Set(d, "columnsEdit", "3");
+            Press(d, "okButton");
+            QCOMPARE(d->focusWidget(), ControlNamed<QLineEdit>(d, "columnsEdit"));
+            Set(d, "columnsEdit", "2");
+            Set(d, "fontSizeEdit", "16");
+            Press(d, "okButton");
         });
-        script.click("dialog130", IDOK);
+        script.click("awardSettingsDialog", "okButton");
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
         QCOMPARE(app.awards[0].columns, 2);
@@ -488,19 +488,19 @@ private slots:
         messages.answer(IDOK, "不可从软件自己的文件夹中添加图片");
         messages.answer(IDNO, "替换它吗");
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); });
-        script.on("dialog134", [](QDialog* d) {
-            Press(d, kAwardAddPictureButton);  // .webp refused
-            Press(d, kAwardAddPictureButton);  // from the program's own folder: refused
-            Press(d, kAwardAddPictureButton);
-            QCOMPARE(ControlById<QComboBox>(d, kAwardPicture)->currentText(), QString("透明.jpg"));
-            Press(d, kAwardAddPictureButton);  // opaque: JPEG data under its .png name
-            QCOMPARE(ControlById<QComboBox>(d, kAwardPicture)->count(), 2);
-            Press(d, kAwardAddPictureButton);  // the same name again: No keeps the file
-            QCOMPARE(ControlById<QComboBox>(d, kAwardPicture)->currentText(), QString("奖杯.png"));
-            Press(d, IDCANCEL);
+        script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); });
+        script.on("addAwardDialog", [](QDialog* d) {
+            Press(d, "addPrizePictureButton");  // .webp refused
+            Press(d, "addPrizePictureButton");  // from the program's own folder: refused
+            Press(d, "addPrizePictureButton");
+            QCOMPARE(ControlNamed<QComboBox>(d, "prizePictureCombo")->currentText(), QString("透明.jpg"));
+            Press(d, "addPrizePictureButton");  // opaque: JPEG data under its .png name
+            QCOMPARE(ControlNamed<QComboBox>(d, "prizePictureCombo")->count(), 2);
+            Press(d, "addPrizePictureButton");  // the same name again: No keeps the file
+            QCOMPARE(ControlNamed<QComboBox>(d, "prizePictureCombo")->currentText(), QString("奖杯.png"));
+            Press(d, "cancelButton");
         });
-        script.click("dialog130", IDCANCEL);
+        script.click("awardSettingsDialog", "cancelButton");
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
 

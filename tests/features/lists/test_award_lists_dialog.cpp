@@ -25,7 +25,7 @@ using namespace drawfix;
 
 namespace {
 
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
 
 QStringList Texts(const QListWidget* list) {
     QStringList out;
@@ -33,41 +33,41 @@ QStringList Texts(const QListWidget* list) {
     return out;
 }
 
-QStringList Column(const QDialog* d, int viewId, int column) {
-    auto* view = ControlById<QTableWidget>(d, viewId);
+QStringList Column(const QDialog* d, const QString& view, int column) {
+    auto* table = ControlNamed<QTableWidget>(d, view);
     QStringList out;
-    for (int r = 0; r < view->rowCount(); ++r) out << view->item(r, column)->text();
+    for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, column)->text();
     return out;
 }
 
-QList<int> Selected(const QDialog* d, int viewId) {
+QList<int> Selected(const QDialog* d, const QString& view) {
     QList<int> rows;
-    for (const QModelIndex& i : ControlById<QTableWidget>(d, viewId)->selectionModel()->selectedRows()) rows << i.row();
+    for (const QModelIndex& i : ControlNamed<QTableWidget>(d, view)->selectionModel()->selectedRows()) rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
-void Select(QDialog* d, int viewId, std::initializer_list<int> rows) {
-    auto* view = ControlById<QTableWidget>(d, viewId);
-    view->clearSelection();
+void Select(QDialog* d, const QString& view, std::initializer_list<int> rows) {
+    auto* table = ControlNamed<QTableWidget>(d, view);
+    table->clearSelection();
     for (int r : rows)
-        view->selectionModel()->select(view->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table->selectionModel()->select(table->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-// In dialog 260: selects these rows of the left list, adds them, presses OK.
+// In the picker: selects these rows of the left list, adds them, presses OK.
 std::function<void(QDialog*)> PickRows(QList<int> rows) {
     return [rows](QDialog* d) {
-        auto* left = ControlById<QListWidget>(d, kPickerAvailable);
+        auto* left = ControlNamed<QListWidget>(d, "availableList");
         for (int r : rows) left->item(r)->setSelected(true);
-        Press(d, kPickerAdd);
-        Press(d, IDOK);
+        Press(d, "addChosenButton");
+        Press(d, "okButton");
     };
 }
 
-std::function<void(QDialog*)> Type(int field, const QString& text) {
+std::function<void(QDialog*)> Type(const QString& field, const QString& text) {
     return [field, text](QDialog* d) {
-        ControlById<QLineEdit>(d, field)->setText(text);
-        Press(d, IDOK);
+        ControlNamed<QLineEdit>(d, field)->setText(text);
+        Press(d, "okButton");
     };
 }
 
@@ -106,8 +106,8 @@ private slots:
         if (!withEntry) messages.answer(IDOK, QStringLiteral("白名单不可为空"));
         AwardListsDialog dialog(nullptr, App().awards, 0);
         dialog.show();
-        ControlById<QCheckBox>(&dialog, kBjhWhiteOnly)->setChecked(true);
-        Press(&dialog, IDOK);
+        ControlNamed<QCheckBox>(&dialog, "whiteListOnlyCheck")->setChecked(true);
+        Press(&dialog, "okButton");
         if (withEntry) {
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(First().whiteOnly, 1);
@@ -115,8 +115,8 @@ private slots:
         }
         QVERIFY(dialog.isVisible());
         QCOMPARE(First().whiteOnly, 0);
-        ControlById<QCheckBox>(&dialog, kBjhWhiteOnly)->setChecked(false);
-        Press(&dialog, IDOK);
+        ControlNamed<QCheckBox>(&dialog, "whiteListOnlyCheck")->setChecked(false);
+        Press(&dialog, "okButton");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));  // nothing differs any more
     }
@@ -132,30 +132,30 @@ private slots:
         AwardListsDialog dialog(nullptr, App().awards, 0);
         dialog.show();
         ModalScript script;
-        script.on("dialog260", [](QDialog* d) {
-            QCOMPARE(Texts(ControlById<QListWidget>(d, kPickerAvailable)),
+        script.on("awardListPickerDialog", [](QDialog* d) {
+            QCOMPARE(Texts(ControlNamed<QListWidget>(d, "availableList")),
                      (QStringList{Name(0), Name(4), Name(5), Name(6), Name(7), Name(8), Name(9)}));
-            auto* left = ControlById<QListWidget>(d, kPickerAvailable);
+            auto* left = ControlNamed<QListWidget>(d, "availableList");
             left->item(5)->setSelected(true);
             left->item(1)->setSelected(true);
-            Press(d, kPickerAdd);
-            QCOMPARE(Texts(ControlById<QListWidget>(d, kPickerChosen)), (QStringList{Name(4), Name(8)}));
-            ControlById<QListWidget>(d, kPickerChosen)->item(0)->setSelected(true);
-            Press(d, kPickerRemove);  // back to its place in list order
+            Press(d, "addChosenButton");
+            QCOMPARE(Texts(ControlNamed<QListWidget>(d, "chosenList")), (QStringList{Name(4), Name(8)}));
+            ControlNamed<QListWidget>(d, "chosenList")->item(0)->setSelected(true);
+            Press(d, "removeChosenButton");  // back to its place in list order
             QCOMPARE(Texts(left), (QStringList{Name(0), Name(4), Name(5), Name(6), Name(7), Name(9)}));
-            Press(d, IDOK);
+            Press(d, "okButton");
         });
-        script.on("dialog260", [](QDialog* d) {
-            QCOMPARE(Texts(ControlById<QListWidget>(d, kPickerAvailable)),  // Name(8) is listed now
+        script.on("awardListPickerDialog", [](QDialog* d) {
+            QCOMPARE(Texts(ControlNamed<QListWidget>(d, "availableList")),  // Name(8) is listed now
                      (QStringList{Name(0), Name(4), Name(5), Name(6), Name(7), Name(9)}));
-            Press(d, IDOK);  // nothing chosen: refused
+            Press(d, "okButton");  // nothing chosen: refused
             QVERIFY(d->isVisible());
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         dialog.Pick(AwardListKind::White);
-        QCOMPARE(Column(&dialog, kBjhWhiteList, 1), (QStringList{Name(1), Name(8)}));
-        QCOMPARE(Column(&dialog, kBjhWhiteList, 2), (QStringList{"0", "0"}));
-        QCOMPARE(Selected(&dialog, kBjhWhiteList), QList<int>{1});
+        QCOMPARE(Column(&dialog, "whiteListTable", 1), (QStringList{Name(1), Name(8)}));
+        QCOMPARE(Column(&dialog, "whiteListTable", 2), (QStringList{"0", "0"}));
+        QCOMPARE(Selected(&dialog, "whiteListTable"), QList<int>{1});
         dialog.Pick(AwardListKind::Black);
         QVERIFY(script.finished());
         QCOMPARE(int(dialog.copy().blackList.size()), 1);
@@ -184,19 +184,19 @@ private slots:
         AwardListsDialog dialog(nullptr, App().awards, 0);
         dialog.show();
         ModalScript script;
-        script.on("dialog220", [&](QDialog* d) {
-            QCOMPARE(ControlById<QLineEdit>(d, kWinOrderField)->text(), QString("0"));
-            Type(kWinOrderField, typed)(d);
+        script.on("winOrderDialog", [&](QDialog* d) {
+            QCOMPARE(ControlNamed<QLineEdit>(d, "winOrderEdit")->text(), QString("0"));
+            Type("winOrderEdit", typed)(d);
             if (refusal.isEmpty()) return;
             QVERIFY(d->isVisible());
-            QCOMPARE(d->focusWidget(), ControlById<QLineEdit>(d, kWinOrderField));
-            Press(d, IDCANCEL);
+            QCOMPARE(d->focusWidget(), ControlNamed<QLineEdit>(d, "winOrderEdit"));
+            Press(d, "cancelButton");
         });
-        Select(&dialog, kBjhWhiteList, {2});
-        Press(&dialog, kBjhWhiteOrder);
+        Select(&dialog, "whiteListTable", {2});
+        Press(&dialog, "changeWinOrderButton");
         QVERIFY(script.finished());
         QCOMPARE(dialog.copy().whiteList[2].winOrder, order);
-        QCOMPARE(Column(&dialog, kBjhWhiteList, 2), (QStringList{"7", "0", QString::number(order)}));
+        QCOMPARE(Column(&dialog, "whiteListTable", 2), (QStringList{"7", "0", QString::number(order)}));
         QCOMPARE(First().whiteList[2].winOrder, 0);  // the award waits for OK
     }
 
@@ -207,19 +207,19 @@ private slots:
         AwardListsDialog dialog(nullptr, App().awards, 0);
         dialog.show();
         ModalScript script;
-        script.on("dialog260", PickRows({0, 2}));
-        script.on("dialog279", [&](QDialog* d) {
-            QCOMPARE(ControlById<QLineEdit>(d, kChanceFactorField)->text(), QString("2"));
-            QCOMPARE(Column(&dialog, kBjhChanceList, 2), (QStringList{"9", "2", "2"}));
-            Type(kChanceFactorField, "31")(d);
+        script.on("awardListPickerDialog", PickRows({0, 2}));
+        script.on("chanceFactorDialog", [&](QDialog* d) {
+            QCOMPARE(ControlNamed<QLineEdit>(d, "chanceFactorEdit")->text(), QString("2"));
+            QCOMPARE(Column(&dialog, "chanceListTable", 2), (QStringList{"9", "2", "2"}));
+            Type("chanceFactorEdit", "31")(d);
             QVERIFY(d->isVisible());
-            Type(kChanceFactorField, "5")(d);
+            Type("chanceFactorEdit", "5")(d);
         });
         dialog.Pick(AwardListKind::Chance);
         QVERIFY(script.finished());
-        QCOMPARE(Column(&dialog, kBjhChanceList, 1), (QStringList{Name(0), Name(1), Name(3)}));
-        QCOMPARE(Column(&dialog, kBjhChanceList, 2), (QStringList{"9", "5", "5"}));  // only the new rows
-        Press(&dialog, IDOK);
+        QCOMPARE(Column(&dialog, "chanceListTable", 1), (QStringList{Name(0), Name(1), Name(3)}));
+        QCOMPARE(Column(&dialog, "chanceListTable", 2), (QStringList{"9", "5", "5"}));  // only the new rows
+        Press(&dialog, "okButton");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(First().chanceList[2].chanceFactor, 5);
     }
@@ -234,21 +234,21 @@ private slots:
         AwardListsDialog dialog(nullptr, App().awards, 0);
         dialog.show();
         ModalScript script;
-        script.on("dialog260", PickRows({0}));
-        script.on("dialog260", PickRows({0}));
+        script.on("awardListPickerDialog", PickRows({0}));
+        script.on("awardListPickerDialog", PickRows({0}));
         dialog.Pick(AwardListKind::Black);
-        QCOMPARE(Selected(&dialog, kBjhBlackList), QList<int>{1});
-        Press(&dialog, kBjhBlackDelete);
-        QCOMPARE(Column(&dialog, kBjhBlackList, 1), QStringList{Name(5)});
-        Press(&dialog, IDCANCEL);  // nothing differs: no question
+        QCOMPARE(Selected(&dialog, "blackListTable"), QList<int>{1});
+        Press(&dialog, "deleteBlackButton");
+        QCOMPARE(Column(&dialog, "blackListTable", 1), QStringList{Name(5)});
+        Press(&dialog, "cancelButton");  // nothing differs: no question
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
         dialog.show();
         dialog.Pick(AwardListKind::Black);
-        Press(&dialog, IDCANCEL);  // differs: No keeps it open
+        Press(&dialog, "cancelButton");  // differs: No keeps it open
         QVERIFY(dialog.isVisible());
-        Press(&dialog, IDCANCEL);
+        Press(&dialog, "cancelButton");
         QVERIFY(!dialog.isVisible());
         QVERIFY(script.finished());
         QVERIFY(!AwardListsDiffer(First(), before));
@@ -273,10 +273,10 @@ private slots:
         if (answer) messages.answer(answer, QStringLiteral("排序"));
         AwardListsDialog dialog(nullptr, App().awards, 0);
         dialog.show();
-        emit ControlById<QTableWidget>(&dialog, kBjhChanceList)->horizontalHeader()->sectionClicked(column);
-        QCOMPARE(Column(&dialog, kBjhChanceList, 2), factors);
+        emit ControlNamed<QTableWidget>(&dialog, "chanceListTable")->horizontalHeader()->sectionClicked(column);
+        QCOMPARE(Column(&dialog, "chanceListTable", 2), factors);
         if (column == 2 && answer == IDYES)  // stable: 7 stays before 4
-            QCOMPARE(Column(&dialog, kBjhChanceList, 1), (QStringList{Name(1), Name(3), Name(7), Name(4)}));
+            QCOMPARE(Column(&dialog, "chanceListTable", 1), (QStringList{Name(1), Name(3), Name(7), Name(4)}));
     }
 
     // The way in from dialog 130: the selected award, and Save only after a
@@ -284,26 +284,26 @@ private slots:
     void reachedFromTheAwardDialog() {
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog130", [](QDialog* d) {
-            auto* table = ControlById<QTableWidget>(d, kAwardTable);
+        script.on("awardSettingsDialog", [](QDialog* d) {
+            auto* table = ControlNamed<QTableWidget>(d, "awardTable");
             table->selectRow(1);
-            Press(d, kAwardListsButton);
+            Press(d, "awardListsButton");
         });
-        script.on("dialog427", [](QDialog* d) {
+        script.on("awardListsDialog", [](QDialog* d) {
             QVERIFY(d->windowTitle().endsWith(QStringLiteral("二等奖")));
-            QVERIFY(ControlById<QLabel>(d, kBjhNote)->text().contains(QStringLiteral("完全随机")));
-            Press(d, IDOK);  // unchanged
+            QVERIFY(ControlNamed<QLabel>(d, "awardListsNote")->text().contains(QStringLiteral("完全随机")));
+            Press(d, "okButton");  // unchanged
         });
-        script.on("dialog130", [](QDialog* d) {
-            QVERIFY(!ControlById<QPushButton>(d, IDOK)->isEnabled());
-            Press(d, kAwardListsButton);
+        script.on("awardSettingsDialog", [](QDialog* d) {
+            QVERIFY(!ControlNamed<QPushButton>(d, "okButton")->isEnabled());
+            Press(d, "awardListsButton");
         });
-        script.on("dialog427", [](QDialog* d) { Press(d, kBjhBlackPick); });
-        script.on("dialog260", PickRows({6}));
-        script.on("dialog427", [](QDialog* d) { Press(d, IDOK); });
-        script.on("dialog130", [](QDialog* d) {
-            QVERIFY(ControlById<QPushButton>(d, IDOK)->isEnabled());
-            Press(d, IDOK);
+        script.on("awardListsDialog", [](QDialog* d) { Press(d, "pickBlackButton"); });
+        script.on("awardListPickerDialog", PickRows({6}));
+        script.on("awardListsDialog", [](QDialog* d) { Press(d, "okButton"); });
+        script.on("awardSettingsDialog", [](QDialog* d) {
+            QVERIFY(ControlNamed<QPushButton>(d, "okButton")->isEnabled());
+            Press(d, "okButton");
         });
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());

@@ -50,51 +50,51 @@ private slots:
     // Each row breaks one field (or several, to pin the order of the tests).
     void fieldsInOrder_data() {
         QTest::addColumn<AwardFields>("fields");
-        QTest::addColumn<int>("control");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("messageStart");
-        auto row = [](const char* tag, auto change, int control, const QString& start) {
+        auto row = [](const char* tag, auto change, const QString& control, const QString& start) {
             AwardFields f = Valid();
             change(f);
             QTest::newRow(tag) << f << control << start;
         };
-        row("name 48", [](AwardFields& f) { f.name = QString(48, u'奖'); }, 1022, "奖项名不可超出 47 个字");
-        row("name 47 plus spaces passes length", [](AwardFields& f) { f.name = QString(47, u'奖') + "   "; f.quota = "x"; }, 1023, "名额无效");
-        row("name blank", [](AwardFields& f) { f.name = QString(QChar(0x3000)) + " "; f.quota = "0"; }, 1022, "请输入奖项名");
-        row("name colon", [](AwardFields& f) { f.name = "A:B"; }, 1022, "奖项名无效，含有不支持的字符");
-        row("name ends in full stop", [](AwardFields& f) { f.name = "特等奖."; }, 1022, "奖项名无效，含有不支持的字符");
-        row("name control", [](AwardFields& f) { f.name = QString("奖") + QChar(0x07); }, 1022, "奖项名无效，含不可打印字符");
-        row("quota empty", [](AwardFields& f) { f.quota = ""; }, 1023, "名额无效");
-        row("quota leading zero", [](AwardFields& f) { f.quota = "010"; }, 1023, "名额无效");
-        row("quota plus", [](AwardFields& f) { f.quota = "+10"; }, 1023, "名额无效");
-        row("quota 80001", [](AwardFields& f) { f.quota = "80001"; }, 1023, "名额无效");
-        row("quota 0", [](AwardFields& f) { f.quota = "0"; }, 1023, "名额无效");
-        row("quota before per-draw", [](AwardFields& f) { f.quota = "a"; f.perDraw = "b"; }, 1023, "名额无效");
-        row("per-draw 501", [](AwardFields& f) { f.quota = "1000"; f.perDraw = "501"; }, 1024, "{每次抽取数} 无效 (1-500)");
-        row("per-draw inner space", [](AwardFields& f) { f.perDraw = "1 0"; }, 1024, "{每次抽取数} 无效");
-        row("prize name 48", [](AwardFields& f) { f.prizeName = QString(48, u'品'); }, 1026, "奖品名不可超出 47 个字");
-        row("prize name control", [](AwardFields& f) { f.prizeName = QString("a") + QChar(0x1B) + "b"; }, 1026, "奖品名无效，含不可打印字符");
-        row("picture 64", [](AwardFields& f) { f.prizePicture = QString(60, u'p') + ".png"; }, 1027, "奖品图不可超出 63 个字");
-        row("picture control", [](AwardFields& f) { f.prizePicture = QString("a:") + QChar(0x02) + ".png"; }, 1027, "奖品图无效，含不可打印字符");
-        row("picture leading space", [](AwardFields& f) { f.prizePicture = " a.png"; }, 1027, "奖品图无效，含有不支持的字符");
-        row("picture slash", [](AwardFields& f) { f.prizePicture = "a/b.png"; }, 1027, "奖品图无效，含有不支持的字符");
-        row("columns 16", [](AwardFields& f) { f.columns = "16"; }, 2025, "{分几列显示} 无效");
-        row("columns before font", [](AwardFields& f) { f.columns = "-1"; f.fontSize = "1"; }, 2025, "{分几列显示} 无效");
-        row("font 15", [](AwardFields& f) { f.fontSize = "15"; }, 2026, "字号无效");
-        row("font 201", [](AwardFields& f) { f.fontSize = "201"; }, 2026, "字号无效");
-        row("font before per-draw over quota", [](AwardFields& f) { f.fontSize = "1"; f.perDraw = "11"; }, 2026, "字号无效");
-        row("per-draw over quota", [](AwardFields& f) { f.perDraw = "11"; }, 1024, "要求： 每次抽取数 ≤ 名额");
-        row("columns over per-draw", [](AwardFields& f) { f.perDraw = "2"; f.columns = "3"; }, 2025, "要求： 列数 ≤ 每次抽取数");
-        row("over quota before columns", [](AwardFields& f) { f.perDraw = "11"; f.columns = "12"; }, 1024, "要求： 每次抽取数 ≤ 名额");
-        row("reserved 全部奖项", [](AwardFields& f) { f.name = "全部奖项"; }, 1022, "奖项名不能是 \"全部奖项\"");
-        row("reserved 奖池剩余名单", [](AwardFields& f) { f.name = "奖池剩余名单"; }, 1022, "奖项名不能是 \"奖池剩余名单\"");
-        row("reserved 弃奖名单", [](AwardFields& f) { f.name = "弃奖名单"; }, 1022, "奖项名不能是 \"弃奖名单\"");
-        row("reserved 弃奖 trimmed", [](AwardFields& f) { f.name = "弃奖 "; }, 1022, "奖项名不能是 \"弃奖\"");
-        row("reserved after layout", [](AwardFields& f) { f.name = "弃奖"; f.columns = "x"; }, 2025, "{分几列显示}");
-        row("existing ignoring case", [](AwardFields& f) { f.name = "grand PRIZE"; }, 1022, "此奖项已存在：　");
+        row("name 48", [](AwardFields& f) { f.name = QString(48, u'奖'); }, "awardNameEdit", "奖项名不可超出 47 个字");
+        row("name 47 plus spaces passes length", [](AwardFields& f) { f.name = QString(47, u'奖') + "   "; f.quota = "x"; }, "awardQuotaEdit", "名额无效");
+        row("name blank", [](AwardFields& f) { f.name = QString(QChar(0x3000)) + " "; f.quota = "0"; }, "awardNameEdit", "请输入奖项名");
+        row("name colon", [](AwardFields& f) { f.name = "A:B"; }, "awardNameEdit", "奖项名无效，含有不支持的字符");
+        row("name ends in full stop", [](AwardFields& f) { f.name = "特等奖."; }, "awardNameEdit", "奖项名无效，含有不支持的字符");
+        row("name control", [](AwardFields& f) { f.name = QString("奖") + QChar(0x07); }, "awardNameEdit", "奖项名无效，含不可打印字符");
+        row("quota empty", [](AwardFields& f) { f.quota = ""; }, "awardQuotaEdit", "名额无效");
+        row("quota leading zero", [](AwardFields& f) { f.quota = "010"; }, "awardQuotaEdit", "名额无效");
+        row("quota plus", [](AwardFields& f) { f.quota = "+10"; }, "awardQuotaEdit", "名额无效");
+        row("quota 80001", [](AwardFields& f) { f.quota = "80001"; }, "awardQuotaEdit", "名额无效");
+        row("quota 0", [](AwardFields& f) { f.quota = "0"; }, "awardQuotaEdit", "名额无效");
+        row("quota before per-draw", [](AwardFields& f) { f.quota = "a"; f.perDraw = "b"; }, "awardQuotaEdit", "名额无效");
+        row("per-draw 501", [](AwardFields& f) { f.quota = "1000"; f.perDraw = "501"; }, "perDrawEdit", "{每次抽取数} 无效 (1-500)");
+        row("per-draw inner space", [](AwardFields& f) { f.perDraw = "1 0"; }, "perDrawEdit", "{每次抽取数} 无效");
+        row("prize name 48", [](AwardFields& f) { f.prizeName = QString(48, u'品'); }, "prizeNameEdit", "奖品名不可超出 47 个字");
+        row("prize name control", [](AwardFields& f) { f.prizeName = QString("a") + QChar(0x1B) + "b"; }, "prizeNameEdit", "奖品名无效，含不可打印字符");
+        row("picture 64", [](AwardFields& f) { f.prizePicture = QString(60, u'p') + ".png"; }, "prizePictureCombo", "奖品图不可超出 63 个字");
+        row("picture control", [](AwardFields& f) { f.prizePicture = QString("a:") + QChar(0x02) + ".png"; }, "prizePictureCombo", "奖品图无效，含不可打印字符");
+        row("picture leading space", [](AwardFields& f) { f.prizePicture = " a.png"; }, "prizePictureCombo", "奖品图无效，含有不支持的字符");
+        row("picture slash", [](AwardFields& f) { f.prizePicture = "a/b.png"; }, "prizePictureCombo", "奖品图无效，含有不支持的字符");
+        row("columns 16", [](AwardFields& f) { f.columns = "16"; }, "columnsEdit", "{分几列显示} 无效");
+        row("columns before font", [](AwardFields& f) { f.columns = "-1"; f.fontSize = "1"; }, "columnsEdit", "{分几列显示} 无效");
+        row("font 15", [](AwardFields& f) { f.fontSize = "15"; }, "fontSizeEdit", "字号无效");
+        row("font 201", [](AwardFields& f) { f.fontSize = "201"; }, "fontSizeEdit", "字号无效");
+        row("font before per-draw over quota", [](AwardFields& f) { f.fontSize = "1"; f.perDraw = "11"; }, "fontSizeEdit", "字号无效");
+        row("per-draw over quota", [](AwardFields& f) { f.perDraw = "11"; }, "perDrawEdit", "要求： 每次抽取数 ≤ 名额");
+        row("columns over per-draw", [](AwardFields& f) { f.perDraw = "2"; f.columns = "3"; }, "columnsEdit", "要求： 列数 ≤ 每次抽取数");
+        row("over quota before columns", [](AwardFields& f) { f.perDraw = "11"; f.columns = "12"; }, "perDrawEdit", "要求： 每次抽取数 ≤ 名额");
+        row("reserved 全部奖项", [](AwardFields& f) { f.name = "全部奖项"; }, "awardNameEdit", "奖项名不能是 \"全部奖项\"");
+        row("reserved 奖池剩余名单", [](AwardFields& f) { f.name = "奖池剩余名单"; }, "awardNameEdit", "奖项名不能是 \"奖池剩余名单\"");
+        row("reserved 弃奖名单", [](AwardFields& f) { f.name = "弃奖名单"; }, "awardNameEdit", "奖项名不能是 \"弃奖名单\"");
+        row("reserved 弃奖 trimmed", [](AwardFields& f) { f.name = "弃奖 "; }, "awardNameEdit", "奖项名不能是 \"弃奖\"");
+        row("reserved after layout", [](AwardFields& f) { f.name = "弃奖"; f.columns = "x"; }, "columnsEdit", "{分几列显示}");
+        row("existing ignoring case", [](AwardFields& f) { f.name = "grand PRIZE"; }, "awardNameEdit", "此奖项已存在：　");
     }
     void fieldsInOrder() {
         QFETCH(AwardFields, fields);
-        QFETCH(int, control);
+        QFETCH(QString, control);
         QFETCH(QString, messageStart);
         const std::vector<Award> awards{Named("Grand Prize")};
         Award out;
@@ -125,7 +125,7 @@ private slots:
         f.name = "一等奖";
         Award out;
         const FieldError e = CheckAwardFields(f, {Named("二等奖"), Named("一等奖")}, -1, &out);
-        QCOMPARE(e.control, 1022);
+        QCOMPARE(e.control, QString("awardNameEdit"));
         QVERIFY(e.message.contains("\n一等奖\n"));
     }
 
@@ -135,26 +135,26 @@ private slots:
         f.name = "一等奖";
         Award out;
         QVERIFY(!CheckAwardFields(f, awards, 1, &out));
-        QCOMPARE(CheckAwardFields(f, awards, 0, &out).control, 1022);
+        QCOMPARE(CheckAwardFields(f, awards, 0, &out).control, QString("awardNameEdit"));
     }
 
     void columnsAndFontSize_data() {
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("fontSize");
         QTest::addColumn<int>("perDraw");
-        QTest::addColumn<int>("control");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("message");
-        QTest::newRow("ok") << "2" << "200" << 2 << 0 << "";
-        QTest::newRow("auto") << "0" << "0" << 1 << 0 << "";
-        QTest::newRow("bad columns") << "07" << "0" << 10 << 2025 << "{分几列显示}";
-        QTest::newRow("bad font") << "1" << "15" << 10 << 2026 << "字号无效";
-        QTest::newRow("over per-draw") << "3" << "0" << 2 << 2025 << "要求： 列数 ≤ 每次抽取数 (2)";
+        QTest::newRow("ok") << "2" << "200" << 2 << QString() << "";
+        QTest::newRow("auto") << "0" << "0" << 1 << QString() << "";
+        QTest::newRow("bad columns") << "07" << "0" << 10 << QString("columnsEdit") << "{分几列显示}";
+        QTest::newRow("bad font") << "1" << "15" << 10 << QString("fontSizeEdit") << "字号无效";
+        QTest::newRow("over per-draw") << "3" << "0" << 2 << QString("columnsEdit") << "要求： 列数 ≤ 每次抽取数 (2)";
     }
     void columnsAndFontSize() {
         QFETCH(QString, columns);
         QFETCH(QString, fontSize);
         QFETCH(int, perDraw);
-        QFETCH(int, control);
+        QFETCH(QString, control);
         QFETCH(QString, message);
         int c = -1, f = -1;
         const FieldError e = CheckColumnsAndFontSize(columns, fontSize, perDraw, &c, &f);

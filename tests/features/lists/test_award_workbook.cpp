@@ -285,27 +285,27 @@ void TestAwardWorkbook::dialogExportThenImportThroughTheButtons() {
     messages.answer(IDOK, QStringLiteral("从 xlsx 导入"));
     messages.answer(IDOK, QStringLiteral("有 1 个奖品图未能导入"));
     ModalScript script;
-    script.on("dialog130", [](QDialog* d) { ControlById<QPushButton>(d, 2293)->click(); });
-    script.on("dialog432", [](QDialog* d) {
-        auto* table = ControlById<QTableWidget>(d, 2126);
+    script.on("awardSettingsDialog", [](QDialog* d) { ControlNamed<QPushButton>(d, "exportAwardsButton")->click(); });
+    script.on("prizePicturesNotExportedDialog", [](QDialog* d) {
+        auto* table = ControlNamed<QTableWidget>(d, "failedPicturesTable");
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("lost.png"));
         d->reject();
     });
-    script.on("dialog130", [](QDialog* d) {
-        QVERIFY(ControlById<QPushButton>(d, 2292)->isEnabled());
-        ControlById<QPushButton>(d, 1004)->click();  // clear all
-        ControlById<QPushButton>(d, 2292)->click();
+    script.on("awardSettingsDialog", [](QDialog* d) {
+        QVERIFY(ControlNamed<QPushButton>(d, "importAwardsButton")->isEnabled());
+        ControlNamed<QPushButton>(d, "clearAwardsButton")->click();  // clear all
+        ControlNamed<QPushButton>(d, "importAwardsButton")->click();
     });
-    script.on("dialog433", [](QDialog* d) {
-        QCOMPARE(ControlById<QTableWidget>(d, 2126)->item(0, 0)->text(), QStringLiteral("3"));
+    script.on("prizePicturesNotImportedDialog", [](QDialog* d) {
+        QCOMPARE(ControlNamed<QTableWidget>(d, "failedPicturesTable")->item(0, 0)->text(), QStringLiteral("3"));
         d->reject();
     });
-    script.on("dialog130", [&](QDialog* d) {
+    script.on("awardSettingsDialog", [&](QDialog* d) {
         auto* dialog = qobject_cast<AwardSettingsDialog*>(d);
         QCOMPARE(Describe(dialog->awards()), before);
-        QVERIFY(ControlById<QPushButton>(d, IDOK)->isEnabled());
-        QCOMPARE(ControlById<QTableWidget>(d, kAwardTable)->selectionModel()->selectedRows().size(), 2);
+        QVERIFY(ControlNamed<QPushButton>(d, "okButton")->isEnabled());
+        QCOMPARE(ControlNamed<QTableWidget>(d, "awardTable")->selectionModel()->selectedRows().size(), 2);
         d->done(QDialog::Rejected);
     });
     ShowAwardSettingsDialog(nullptr);

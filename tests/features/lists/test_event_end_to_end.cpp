@@ -37,15 +37,15 @@ void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QApplication::sendEvent(w, &release);
 }
 
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
-void Set(QDialog* d, int id, const QString& text) { ControlById<QLineEdit>(d, id)->setText(text); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
+void Set(QDialog* d, const QString& name, const QString& text) { ControlNamed<QLineEdit>(d, name)->setText(text); }
 
 std::function<void(QDialog*)> FillAward(const QString& name, int quota, int perDraw) {
     return [=](QDialog* d) {
-        Set(d, kAwardName, name);
-        Set(d, kAwardQuota, QString::number(quota));
-        Set(d, kAwardPerDraw, QString::number(perDraw));
-        Press(d, IDOK);
+        Set(d, "awardNameEdit", name);
+        Set(d, "awardQuotaEdit", QString::number(quota));
+        Set(d, "perDrawEdit", QString::number(perDraw));
+        Press(d, "okButton");
     };
 }
 
@@ -123,13 +123,13 @@ private slots:
         for (int i = 1; i <= 12; ++i) staff << QString("%1\t员工%2").arg(i % 2 ? "销售部" : "研发中心").arg(i);
         {
             ModalScript script;
-            script.on("dialog290", [](QDialog* d) { Press(d, kParticipantReimportButton); })
-                .on("dialog136", [&staff](QDialog* d) {
-                    ControlById<QPlainTextEdit>(d, kTextImportBox)->setPlainText(staff.join("\r\n"));
-                    Press(d, kTextImportNextButton);
+            script.on("participantDialog", [](QDialog* d) { Press(d, "reimportButton"); })
+                .on("textImportDialog", [&staff](QDialog* d) {
+                    ControlNamed<QPlainTextEdit>(d, "pasteBox")->setPlainText(staff.join("\r\n"));
+                    Press(d, "nextButton");
                 })
-                .click("dialog203", IDOK)
-                .click("dialog290", IDOK);
+                .click("columnAlignDialog", "okButton")
+                .click("participantDialog", "okButton");
             SendKey(&stage, Qt::Key_M, Qt::ControlModifier);
             QVERIFY(script.finished());
         }
@@ -138,13 +138,13 @@ private slots:
         QCOMPARE(EntryText(app.participants[0]), QString("销售部   员工1 "));  // both columns aligned
         {
             ModalScript script;
-            script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
-                .on("dialog134", FillAward("三等奖", 5, 5))
-                .on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
-                .on("dialog134", FillAward("二等奖", 2, 1))
-                .on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
-                .on("dialog134", FillAward("一等奖", 1, 1))
-                .click("dialog130", IDOK);
+            script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); })
+                .on("addAwardDialog", FillAward("三等奖", 5, 5))
+                .on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); })
+                .on("addAwardDialog", FillAward("二等奖", 2, 1))
+                .on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); })
+                .on("addAwardDialog", FillAward("一等奖", 1, 1))
+                .click("awardSettingsDialog", "okButton");
             SendKey(&stage, Qt::Key_J, Qt::ControlModifier);
             QVERIFY(script.finished());
         }
@@ -207,16 +207,16 @@ private slots:
         messages.answer(IDYES, "导入软件自带的演示照片？");
         {
             ModalScript script;
-            script.on("dialog290", [](QDialog* d) {
-                      ControlById<QRadioButton>(d, kParticipantPhotoMode)->click();
-                      Press(d, kParticipantReimportButton);
+            script.on("participantDialog", [](QDialog* d) {
+                      ControlNamed<QRadioButton>(d, "photoModeOption")->click();
+                      Press(d, "reimportButton");
                   })
-                .on("dialog184", [](QDialog* d) {
-                    QTest::mouseClick(ControlById<QLabel>(d, kPhotoDemoLink), Qt::LeftButton);
+                .on("photoImportDialog", [](QDialog* d) {
+                    QTest::mouseClick(ControlNamed<QLabel>(d, "demoPhotosLink"), Qt::LeftButton);
                 })
-                .on("dialog290", [&shipped](QDialog* d) {
-                    QCOMPARE(ControlById<QTableView>(d, kParticipantView)->model()->rowCount(), int(shipped.size()));
-                    Press(d, IDOK);
+                .on("participantDialog", [&shipped](QDialog* d) {
+                    QCOMPARE(ControlNamed<QTableView>(d, "participantTable")->model()->rowCount(), int(shipped.size()));
+                    Press(d, "okButton");
                 });
             SendKey(stage, Qt::Key_M, Qt::ControlModifier);
             QVERIFY(script.finished());
@@ -231,11 +231,11 @@ private slots:
         }
         {
             ModalScript script;
-            script.on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
-                .on("dialog134", FillAward("二等奖", 6, 3))
-                .on("dialog130", [](QDialog* d) { Press(d, kAwardAddButton); })
-                .on("dialog134", FillAward("一等奖", 2, 1))
-                .click("dialog130", IDOK);
+            script.on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); })
+                .on("addAwardDialog", FillAward("二等奖", 6, 3))
+                .on("awardSettingsDialog", [](QDialog* d) { Press(d, "addAwardButton"); })
+                .on("addAwardDialog", FillAward("一等奖", 2, 1))
+                .click("awardSettingsDialog", "okButton");
             SendKey(stage, Qt::Key_J, Qt::ControlModifier);
             QVERIFY(script.finished());
         }

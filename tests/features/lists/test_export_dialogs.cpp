@@ -31,10 +31,10 @@ namespace et = export_texts;
 
 namespace {
 
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
-void Follow(QDialog* d, int id) { CHyperLink::Of(ControlById<QLabel>(d, id))->Activate(); }
-bool Checked(QDialog* d, int id) { return ControlById<QAbstractButton>(d, id)->isChecked(); }
-bool Enabled(QDialog* d, int id) { return ControlById<QWidget>(d, id)->isEnabled(); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
+void Follow(QDialog* d, const QString& name) { CHyperLink::Of(ControlNamed<QLabel>(d, name))->Activate(); }
+bool Checked(QDialog* d, const QString& name) { return ControlNamed<QAbstractButton>(d, name)->isChecked(); }
+bool Enabled(QDialog* d, const QString& name) { return ControlNamed<QWidget>(d, name)->isEnabled(); }
 
 void Snapshot(QWidget* dialog, const QString& name) {
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -107,14 +107,14 @@ class TestExportDialogs : public QObject {
         MessageResponder messages;
         messages.answer(IDOK, "即将导出 5 条名单：中奖名单、奖池剩余名单").answer(IDOK, "导出成功");
         ModalScript script;
-        script.on("dialog424", [&](QDialog* d) {
-            Snapshot(d, "dialog424");
-            QVERIFY(Checked(d, 2226) && !Enabled(d, 2226));
-            QVERIFY(Checked(d, 2225) && Enabled(d, 2225));
-            QVERIFY(Checked(d, 2134) && Checked(d, 2084) && !Checked(d, 1991));
-            ControlById<QCheckBox>(d, 2225)->setChecked(false);
-            ControlById<QRadioButton>(d, xlsx ? 2084 : 1991)->setChecked(true);
-            Press(d, IDOK);
+        script.on("resultsExportDialog", [&](QDialog* d) {
+            Snapshot(d, "resultsExportDialog");
+            QVERIFY(Checked(d, "winnersCheck") && !Enabled(d, "winnersCheck"));
+            QVERIFY(Checked(d, "abandonedCheck") && Enabled(d, "abandonedCheck"));
+            QVERIFY(Checked(d, "poolCheck") && Checked(d, "xlsxOption") && !Checked(d, "txtOption"));
+            ControlNamed<QCheckBox>(d, "abandonedCheck")->setChecked(false);
+            ControlNamed<QRadioButton>(d, xlsx ? "xlsxOption" : "txtOption")->setChecked(true);
+            Press(d, "okButton");
         });
         ShowExportDialog(nullptr, program.app().draw);
         QVERIFY(script.finished());
@@ -136,14 +136,14 @@ class TestExportDialogs : public QObject {
         MessageResponder messages;
         messages.answer(IDOK, "没有可导出的名单");
         ModalScript script;
-        script.on("dialog424", [&](QDialog* d) {
-            QVERIFY(!Enabled(d, 2225) && !Checked(d, 2225));
-            QVERIFY(!Enabled(d, 2134) && !Checked(d, 2134));
-            QVERIFY(Checked(d, 1991));
-            Press(d, IDOK);
+        script.on("resultsExportDialog", [&](QDialog* d) {
+            QVERIFY(!Enabled(d, "abandonedCheck") && !Checked(d, "abandonedCheck"));
+            QVERIFY(!Enabled(d, "poolCheck") && !Checked(d, "poolCheck"));
+            QVERIFY(Checked(d, "txtOption"));
+            Press(d, "okButton");
             QVERIFY(d->isVisible());
             QCOMPARE(messages.count(), 1);
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         ShowExportDialog(nullptr, empty);
         QVERIFY(script.finished());
@@ -162,7 +162,7 @@ class TestExportDialogs : public QObject {
                                   QDir::toNativeSeparators(place.path()) +
                                   "\n结果\n(File exists)\n\n1. 尝试导出到其它位置，例如电脑桌面");
         ModalScript script;
-        script.click("dialog424", IDOK);
+        script.click("resultsExportDialog", "okButton");
         ShowExportDialog(nullptr, program.app().draw);
         QVERIFY(script.finished());
         QCOMPARE(messages.last().width, 260);
@@ -188,11 +188,11 @@ class TestExportDialogs : public QObject {
         messages.answer(IDOK, "即将导出").answer(answer, "结果");
         if (answer == IDYES) messages.answer(IDOK, "导出成功");
         ModalScript script;
-        script.on("dialog424", [&](QDialog* d) {
-            Press(d, IDOK);
+        script.on("resultsExportDialog", [&](QDialog* d) {
+            Press(d, "okButton");
             if (answer == IDNO) {
                 QVERIFY(d->isVisible());
-                Press(d, IDCANCEL);
+                Press(d, "cancelButton");
             }
         });
         ShowExportDialog(nullptr, program.app().draw);
@@ -213,27 +213,27 @@ class TestExportDialogs : public QObject {
         MessageResponder messages;
         messages.answer(IDOK, "即将导出").answer(IDOK, "有些照片无法读取");
         ModalScript script;
-        script.on("dialog424", [&](QDialog* d) {
-            ControlById<QCheckBox>(d, 2225)->setChecked(false);
-            ControlById<QCheckBox>(d, 2134)->setChecked(false);
-            Press(d, IDOK);
+        script.on("resultsExportDialog", [&](QDialog* d) {
+            ControlNamed<QCheckBox>(d, "abandonedCheck")->setChecked(false);
+            ControlNamed<QCheckBox>(d, "poolCheck")->setChecked(false);
+            Press(d, "okButton");
         });
-        script.on("dialog425", [&](QDialog* d) {
-            Snapshot(d, "dialog425");
-            QCOMPARE(ControlById<QLabel>(d, 2287)->text(), QStringLiteral("共 1 条"));
-            auto* list = ControlById<QTableView>(d, 2126);
+        script.on("resultsUnreadablePhotosDialog", [&](QDialog* d) {
+            Snapshot(d, "resultsUnreadablePhotosDialog");
+            QCOMPARE(ControlNamed<QLabel>(d, "unreadableCountLabel")->text(), QStringLiteral("共 1 条"));
+            auto* list = ControlNamed<QTableView>(d, "unreadablePhotosTable");
             QCOMPARE(list->model()->columnCount(), 3);
             QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("二等奖"));
             QCOMPARE(list->model()->index(0, 1).data().toString(), QStringLiteral("王五.jpg"));
             QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("文件不存在"));
             messages.answer(IDOK, "请先");
-            Follow(d, 2232);  // nothing selected
+            Follow(d, "openTargetFolderLink");  // nothing selected
             list->selectRow(0);
             messages.answer(IDOK, "照片位置");
-            Follow(d, 2232);  // the empty copy exists: its folder opens
+            Follow(d, "openTargetFolderLink");  // the empty copy exists: its folder opens
             messages.answer(IDOK, "照片已不存在");
-            Follow(d, 2231);  // the source is gone: the photo folder opens
-            Press(d, IDCANCEL);
+            Follow(d, "openSourceFolderLink");  // the source is gone: the photo folder opens
+            Press(d, "cancelButton");
         });
         ShowExportDialog(nullptr, program.app().draw);
         QVERIFY(script.finished());
@@ -255,17 +255,17 @@ class TestExportDialogs : public QObject {
         MessageResponder messages(MessageResponder::AnswerDefault);
         messages.setDefaultAnswer(IDYES);
         ModalScript script;
-        script.on("dialog168", [&](QDialog* d) {
-            auto* list = ControlById<QTableView>(d, 1178);
+        script.on("winnersDialog", [&](QDialog* d) {
+            auto* list = ControlNamed<QTableView>(d, "winnersTable");
             list->selectRow(0);
-            Press(d, 2204);  // abandon, not saved
-            Press(d, 1191);
+            Press(d, "abandonButton");  // abandon, not saved
+            Press(d, "exportResultsButton");
         });
-        script.on("dialog424", [&](QDialog* d) {
-            QVERIFY(Enabled(d, 2225) && Checked(d, 2225));
-            Press(d, IDCANCEL);
+        script.on("resultsExportDialog", [&](QDialog* d) {
+            QVERIFY(Enabled(d, "abandonedCheck") && Checked(d, "abandonedCheck"));
+            Press(d, "cancelButton");
         });
-        script.click("dialog168", IDCANCEL);
+        script.click("winnersDialog", "cancelButton");
         ShowWinnersDialog(nullptr);
         QVERIFY(script.finished());
         QVERIFY(program.app().draw.abandoned.empty());
@@ -274,21 +274,21 @@ class TestExportDialogs : public QObject {
     // --- the participant list ---
 
     void participantListExportsAfterAskingToOverwrite_data() {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<int>("answer");
-        QTest::newRow("txt, new") << 2005 << false << 0;
-        QTest::newRow("xlsx, exists, no") << 2004 << true << IDNO;
-        QTest::newRow("txt, exists, yes") << 2005 << true << IDYES;
+        QTest::newRow("txt, new") << QString("txtOption") << false << 0;
+        QTest::newRow("xlsx, exists, no") << QString("xlsxOption") << true << IDNO;
+        QTest::newRow("txt, exists, yes") << QString("txtOption") << true << IDYES;
     }
     void participantListExportsAfterAskingToOverwrite() {
-        QFETCH(int, format);
+        QFETCH(QString, format);
         QFETCH(bool, exists);
         QFETCH(int, answer);
         TempProgram program;
         const Lists lists = Make(Kind::Plain);
         QTemporaryDir place;
-        const QString name = format == 2004 ? "名单.xlsx" : "名单.txt";
+        const QString name = format == "xlsxOption" ? "名单.xlsx" : "名单.txt";
         const QString path = place.path() + u'/' + name;
         if (exists) {
             QFile old(path);
@@ -304,11 +304,11 @@ class TestExportDialogs : public QObject {
                                         "腾讯电脑管家可能会乱拦截，覆盖文件可能导致软件退出");
         if (answer != IDNO) messages.answer(IDOK, "导出成功");
         ModalScript script;
-        script.on("dialog387", [&](QDialog* d) {
-            Snapshot(d, "dialog387");
-            QVERIFY(Checked(d, 2004));
-            ControlById<QRadioButton>(d, format)->setChecked(true);
-            Press(d, IDOK);
+        script.on("listExportDialog", [&](QDialog* d) {
+            Snapshot(d, "listExportDialog");
+            QVERIFY(Checked(d, "xlsxOption"));
+            ControlNamed<QRadioButton>(d, format)->setChecked(true);
+            Press(d, "okButton");
         });
         ExportParticipants(nullptr, lists.settings, lists.state.pool);
         QVERIFY(script.finished());
@@ -324,12 +324,12 @@ class TestExportDialogs : public QObject {
         program.app().participants = Make(Kind::Plain).state.pool;
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog290", [&](QDialog* d) {
-            QVERIFY(Enabled(d, 1036));
-            Press(d, 1036);
+        script.on("participantDialog", [&](QDialog* d) {
+            QVERIFY(Enabled(d, "exportListButton"));
+            Press(d, "exportListButton");
         });
-        script.click("dialog387", IDCANCEL);
-        script.click("dialog290", IDCANCEL);
+        script.click("listExportDialog", "cancelButton");
+        script.click("participantDialog", "cancelButton");
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
     }
@@ -347,17 +347,17 @@ class TestExportDialogs : public QObject {
         MessageResponder messages;
         messages.answer(IDOK, "新文件夹").answer(IDOK, "有些照片无法读取");
         ModalScript script;
-        script.on("dialog429", [&](QDialog* d) {
-            Snapshot(d, "dialog429");
-            QCOMPARE(ControlById<QLabel>(d, 2428)->text(), QStringLiteral("共 1 条"));
-            auto* list = ControlById<QTableView>(d, 2254);
+        script.on("listUnreadablePhotosDialog", [&](QDialog* d) {
+            Snapshot(d, "listUnreadablePhotosDialog");
+            QCOMPARE(ControlNamed<QLabel>(d, "unreadableCountLabel")->text(), QStringLiteral("共 1 条"));
+            auto* list = ControlNamed<QTableView>(d, "unreadablePhotosTable");
             QCOMPARE(list->model()->columnCount(), 2);
             QVERIFY(
                 list->model()->index(0, 0).data().toString().contains(QStringLiteral("乙.jpg")));
             QVERIFY(
                 list->model()->index(0, 0).data().toString().contains(QStringLiteral("第 2 行")));
             QCOMPARE(list->model()->index(0, 1).data().toString(), QStringLiteral("文件不存在"));
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         ExportParticipants(nullptr, settings, entries);
         QVERIFY(script.finished());
@@ -382,10 +382,10 @@ class TestExportDialogs : public QObject {
         MessageResponder messages;
         messages.answer(IDOK, "新文件夹");
         ModalScript script;
-        script.on("dialog350", [&](QDialog* d) {
-            Snapshot(d, "dialog350");
-            QTRY_COMPARE(ControlById<QLabel>(d, 1924)->text(), QStringLiteral("1 / 3"));
-            Press(d, IDCANCEL);
+        script.on("listPhotoCopyDialog", [&](QDialog* d) {
+            Snapshot(d, "listPhotoCopyDialog");
+            QTRY_COMPARE(ControlNamed<QLabel>(d, "progressLabel")->text(), QStringLiteral("1 / 3"));
+            Press(d, "cancelButton");
             QVERIFY(d->isVisible());  // until the worker has stopped
             const int fd = ::open(QFile::encodeName(slow).constData(), O_WRONLY);
             QVERIFY(fd >= 0);

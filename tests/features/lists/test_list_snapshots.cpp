@@ -92,7 +92,7 @@ private slots:
         app.awards[3].columns = 5;
         app.awards[4].fontSize = 36;
         AwardSettingsDialog dialog(nullptr);
-        Snapshot(&dialog, "dialog130");
+        Snapshot(&dialog, "awardSettingsDialog");
     }
 
     void awardLists() {
@@ -112,7 +112,7 @@ private slots:
         a.chanceList = {entry("钱七", 0, 2), entry("孙八", 0, 5), entry("周九", 0, 30), entry("吴十", 0, 2)};
         std::vector<Award> working = app.awards;
         AwardListsDialog dialog(nullptr, working, 0);
-        Snapshot(&dialog, "dialog427");
+        Snapshot(&dialog, "awardListsDialog");
     }
 
     void participantList() {
@@ -129,7 +129,7 @@ private slots:
         ApplyTextImport(job, RunTextImport(job, progress), app.listSettings, app.participants);
         QCOMPARE(int(app.participants.size()), 40);
         ParticipantDialog dialog(nullptr);
-        Snapshot(&dialog, "dialog290");
+        Snapshot(&dialog, "participantDialog");
     }
 
     // Dialog 397 after an import with one long department: the long entry,
@@ -151,8 +151,8 @@ private slots:
         const QString sizes =
             NameSizeText(PreviewNameSizes(app.mainScreen, app.awards, app.listSettings, app.participants));
         ModalScript script;
-        script.on("dialog397", [](QDialog* d) {
-            Snapshot(d, "dialog397");
+        script.on("overlongEntriesDialog", [](QDialog* d) {
+            Snapshot(d, "overlongEntriesDialog");
             d->reject();
         });
         ShowOverlongEntries(nullptr, lines, sizes, false, true);
@@ -165,9 +165,9 @@ private slots:
         ListSettings settings;
         EntryList list;
         TextImportDialog dialog(nullptr, settings, list, false);
-        ControlById<QPlainTextEdit>(&dialog, kTextImportBox)->setPlainText(
+        ControlNamed<QPlainTextEdit>(&dialog, "pasteBox")->setPlainText(
             "销售部\t张三\t1001\n研发中心\t李四\t1002\n财务部\t王五\t1003\n人力资源部\t欧阳晓明\t1004\n市场部\t赵六\t1005");
-        Snapshot(&dialog, "dialog136");
+        Snapshot(&dialog, "textImportDialog");
     }
 
     void numberGeneration() {
@@ -179,7 +179,7 @@ private slots:
         dialog.show();
         dialog.Generate();
         QCOMPARE(dialog.Lines().size(), 30);
-        Snapshot(&dialog, "dialog137");
+        Snapshot(&dialog, "numberDialog");
     }
 
     void photoImport() {
@@ -188,7 +188,7 @@ private slots:
         ListSettings settings;
         EntryList entries;
         PhotoImportDialog dialog(nullptr, settings, entries, false);
-        Snapshot(&dialog, "dialog184");
+        Snapshot(&dialog, "photoImportDialog");
     }
 
     // Photo mode with the first photo in the preview.
@@ -217,7 +217,7 @@ private slots:
         app.listSettings.photoMode = 1;
         ParticipantDialog dialog(nullptr);
         Snapshot(&dialog, "dialog290_photos");
-        QVERIFY(!ControlById<QLabel>(&dialog, kParticipantPreview)->pixmap().isNull());
+        QVERIFY(!ControlNamed<QLabel>(&dialog, "photoPreview")->pixmap().isNull());
     }
 };
 

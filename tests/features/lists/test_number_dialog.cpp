@@ -18,8 +18,8 @@ QStringList Texts(const EntryList& entries) {
     return out;
 }
 
-void Set(QDialog* d, int id, const QString& text) { ControlById<QLineEdit>(d, id)->setText(text); }
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Set(QDialog* d, const QString& name, const QString& text) { ControlNamed<QLineEdit>(d, name)->setText(text); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
 }  // namespace
 
 class TestNumberDialog : public QObject {
@@ -33,13 +33,13 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog137", [](QDialog* d) {
-            Press(d, kNumberGenerateButton);
-            auto* box = ControlById<QListWidget>(d, kNumberList);
+        script.on("numberDialog", [](QDialog* d) {
+            Press(d, "generateNumbersButton");
+            auto* box = ControlNamed<QListWidget>(d, "numberList");
             QCOMPARE(box->count(), 30);
             QCOMPARE(box->selectedItems().size(), 30);
             QCOMPARE(box->item(29)->text(), QString("030"));
-            Press(d, IDOK);
+            Press(d, "okButton");
         });
         QVERIFY(ShowNumberDialog(nullptr, settings, list));
         QCOMPARE(int(list.size()), 30);
@@ -56,15 +56,15 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog137", [](QDialog* d) {
-            Set(d, kNumberSmallest, "6");
-            Set(d, kNumberLargest, "5");
-            Press(d, kNumberGenerateButton);
-            QCOMPARE(ControlById<QListWidget>(d, kNumberList)->count(), 0);
-            auto* largest = ControlById<QLineEdit>(d, kNumberLargest);
+        script.on("numberDialog", [](QDialog* d) {
+            Set(d, "smallestNumberEdit", "6");
+            Set(d, "largestNumberEdit", "5");
+            Press(d, "generateNumbersButton");
+            QCOMPARE(ControlNamed<QListWidget>(d, "numberList")->count(), 0);
+            auto* largest = ControlNamed<QLineEdit>(d, "largestNumberEdit");
             QCOMPARE(d->focusWidget(), largest);
             QCOMPARE(largest->selectedText(), QString("5"));
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         QVERIFY(!ShowNumberDialog(nullptr, settings, list));
         QVERIFY(list.empty());
@@ -76,17 +76,17 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog137", [](QDialog* d) {
-            Set(d, kNumberPrefix, "手机");
-            ControlById<QAbstractButton>(d, kNumberFixedWidth)->click();  // no fixed width
-            Set(d, kNumberLargest, "3");
-            Press(d, kNumberGenerateButton);
-            Press(d, kNumberGenerateButton);
-            Press(d, IDOK);
+        script.on("numberDialog", [](QDialog* d) {
+            Set(d, "numberPrefixEdit", "手机");
+            ControlNamed<QAbstractButton>(d, "fixedWidthCheck")->click();  // no fixed width
+            Set(d, "largestNumberEdit", "3");
+            Press(d, "generateNumbersButton");
+            Press(d, "generateNumbersButton");
+            Press(d, "okButton");
         });
-        script.on("dialog469", [](QDialog* d) {
-            QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("手机1\n手机2\n手机3"));
-            Press(d, IDCANCEL);
+        script.on("droppedNumbersDialog", [](QDialog* d) {
+            QCOMPARE(d->findChild<QPlainTextEdit*>("linesText")->toPlainText(), QString("手机1\n手机2\n手机3"));
+            Press(d, "closeButton");
         });
         QVERIFY(ShowNumberDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), (QStringList{"手机1", "手机2", "手机3"}));
@@ -100,24 +100,24 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog137", [](QDialog* d) {
-            Press(d, kNumberGenerateButton);
-            Press(d, kNumberFilterButton);
+        script.on("numberDialog", [](QDialog* d) {
+            Press(d, "generateNumbersButton");
+            Press(d, "filterNumbersButton");
         });
-        script.on("dialog256", [](QDialog* d) {
-            Set(d, kNumberFilterText, " 4 ");
-            Press(d, IDOK);
+        script.on("numberFilterDialog", [](QDialog* d) {
+            Set(d, "filterTextEdit", " 4 ");
+            Press(d, "okButton");
         });
-        script.on("dialog137", [](QDialog* d) {
-            auto* box = ControlById<QListWidget>(d, kNumberList);
+        script.on("numberDialog", [](QDialog* d) {
+            auto* box = ControlNamed<QListWidget>(d, "numberList");
             QCOMPARE(box->count(), 27);
             QVERIFY(box->findItems("014", Qt::MatchExactly).isEmpty());
             box->clearSelection();
             box->item(0)->setSelected(true);
-            Press(d, kNumberDeleteButton);
+            Press(d, "deleteNumbersButton");
             QCOMPARE(box->count(), 26);
             QCOMPARE(box->item(0)->text(), QString("002"));
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         QVERIFY(!ShowNumberDialog(nullptr, settings, list));
         QVERIFY(list.empty());  // cancelled: nothing reaches the list
@@ -131,16 +131,16 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog137", [](QDialog* d) {
-            Set(d, kNumberPrefix, QString(47, u'p'));
-            Set(d, kNumberSuffix, QString(47, u's'));
-            Set(d, kNumberSmallest, "1000000000");
-            Set(d, kNumberLargest, "1000000000");
-            Set(d, kNumberWidth, "10");
-            Press(d, kNumberGenerateButton);
-            Press(d, IDOK);
-            QCOMPARE(ControlById<QListWidget>(d, kNumberList)->count(), 1);  // the lines stay
-            Press(d, IDCANCEL);
+        script.on("numberDialog", [](QDialog* d) {
+            Set(d, "numberPrefixEdit", QString(47, u'p'));
+            Set(d, "numberSuffixEdit", QString(47, u's'));
+            Set(d, "smallestNumberEdit", "1000000000");
+            Set(d, "largestNumberEdit", "1000000000");
+            Set(d, "numberWidthEdit", "10");
+            Press(d, "generateNumbersButton");
+            Press(d, "okButton");
+            QCOMPARE(ControlNamed<QListWidget>(d, "numberList")->count(), 1);  // the lines stay
+            Press(d, "cancelButton");
         });
         QVERIFY(!ShowNumberDialog(nullptr, settings, list));
         QVERIFY(list.empty());
@@ -154,12 +154,12 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog137", [](QDialog* d) {
-            Set(d, kNumberLargest, "100000");
-            Press(d, kNumberGenerateButton);
-            QCOMPARE(ControlById<QListWidget>(d, kNumberList)->count(), 80000);
-            Press(d, kNumberGenerateButton);
-            Press(d, IDCANCEL);
+        script.on("numberDialog", [](QDialog* d) {
+            Set(d, "largestNumberEdit", "100000");
+            Press(d, "generateNumbersButton");
+            QCOMPARE(ControlNamed<QListWidget>(d, "numberList")->count(), 80000);
+            Press(d, "generateNumbersButton");
+            Press(d, "cancelButton");
         });
         ShowNumberDialog(nullptr, settings, list);
         QVERIFY(script.finished());

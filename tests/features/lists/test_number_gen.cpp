@@ -30,37 +30,37 @@ private slots:
 
     void fieldChecks_data() {
         QTest::addColumn<NumberFields>("fields");
-        QTest::addColumn<int>("control");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("message");
-        auto row = [](const char* tag, auto change, int control, const QString& message) {
+        auto row = [](const char* tag, auto change, const QString& control, const QString& message) {
             NumberFields f;
             change(f);
             QTest::newRow(tag) << f << control << message;
         };
-        row("defaults", [](NumberFields&) {}, 0, "");
-        row("smallest negative", [](NumberFields& f) { f.smallest = "-1"; }, 1043, "{最小号码} 输入无效\n ");
-        row("smallest empty before largest", [](NumberFields& f) { f.smallest = ""; f.largest = "x"; }, 1043, "{最小号码} 输入无效\n ");
-        row("largest leading zero", [](NumberFields& f) { f.largest = "030"; }, 1044, "{最大号码} 输入无效\n ");
-        row("largest below smallest", [](NumberFields& f) { f.smallest = "6"; f.largest = "5"; }, 1044, "要求：\n最大号码 ≥ 最小号码");
-        row("order before step", [](NumberFields& f) { f.smallest = "6"; f.largest = "5"; f.step = "0"; }, 1044, "要求：\n最大号码 ≥ 最小号码");
-        row("step 0", [](NumberFields& f) { f.step = "0"; }, 1045, "{号码间隔} 输入无效\n ");
-        row("prefix control", [](NumberFields& f) { f.prefix = QString("a") + QChar(0x1F); }, 1047, "{号码前缀} 无效：\n含不可打印字符");
-        row("suffix control before prefix length", [](NumberFields& f) { f.prefix = QString(48, u'p'); f.suffix = QString(QChar(0x7F)) + "x"; }, 1048, "{号码后缀} 无效：\n含不可打印字符");
-        row("prefix 48", [](NumberFields& f) { f.prefix = QString(48, u'p'); }, 1047, "{号码前缀} 不可超出47个字\n ");
-        row("prefix 47 after trimming", [](NumberFields& f) { f.prefix = QString(47, u'p') + "  "; }, 0, "");
-        row("suffix 48", [](NumberFields& f) { f.suffix = QString(48, u's'); }, 1048, "{号码后缀} 不可超出47个字\n ");
-        row("width 19", [](NumberFields& f) { f.width = "19"; }, 1050, "{号码宽度} 输入无效\n ");
-        row("width 0", [](NumberFields& f) { f.width = "0"; }, 1050, "{号码宽度} 输入无效\n ");
-        row("width ignored unticked", [](NumberFields& f) { f.width = "junk"; f.fixedWidth = false; }, 0, "");
+        row("defaults", [](NumberFields&) {}, QString(), "");
+        row("smallest negative", [](NumberFields& f) { f.smallest = "-1"; }, "smallestNumberEdit", "{最小号码} 输入无效\n ");
+        row("smallest empty before largest", [](NumberFields& f) { f.smallest = ""; f.largest = "x"; }, "smallestNumberEdit", "{最小号码} 输入无效\n ");
+        row("largest leading zero", [](NumberFields& f) { f.largest = "030"; }, "largestNumberEdit", "{最大号码} 输入无效\n ");
+        row("largest below smallest", [](NumberFields& f) { f.smallest = "6"; f.largest = "5"; }, "largestNumberEdit", "要求：\n最大号码 ≥ 最小号码");
+        row("order before step", [](NumberFields& f) { f.smallest = "6"; f.largest = "5"; f.step = "0"; }, "largestNumberEdit", "要求：\n最大号码 ≥ 最小号码");
+        row("step 0", [](NumberFields& f) { f.step = "0"; }, "numberStepEdit", "{号码间隔} 输入无效\n ");
+        row("prefix control", [](NumberFields& f) { f.prefix = QString("a") + QChar(0x1F); }, "numberPrefixEdit", "{号码前缀} 无效：\n含不可打印字符");
+        row("suffix control before prefix length", [](NumberFields& f) { f.prefix = QString(48, u'p'); f.suffix = QString(QChar(0x7F)) + "x"; }, "numberSuffixEdit", "{号码后缀} 无效：\n含不可打印字符");
+        row("prefix 48", [](NumberFields& f) { f.prefix = QString(48, u'p'); }, "numberPrefixEdit", "{号码前缀} 不可超出47个字\n ");
+        row("prefix 47 after trimming", [](NumberFields& f) { f.prefix = QString(47, u'p') + "  "; }, QString(), "");
+        row("suffix 48", [](NumberFields& f) { f.suffix = QString(48, u's'); }, "numberSuffixEdit", "{号码后缀} 不可超出47个字\n ");
+        row("width 19", [](NumberFields& f) { f.width = "19"; }, "numberWidthEdit", "{号码宽度} 输入无效\n ");
+        row("width 0", [](NumberFields& f) { f.width = "0"; }, "numberWidthEdit", "{号码宽度} 输入无效\n ");
+        row("width ignored unticked", [](NumberFields& f) { f.width = "junk"; f.fixedWidth = false; }, QString(), "");
     }
     void fieldChecks() {
         QFETCH(NumberFields, fields);
-        QFETCH(int, control);
+        QFETCH(QString, control);
         QFETCH(QString, message);
         NumberRange r;
         const FieldError e = CheckNumberFields(fields, &r);
         QCOMPARE(e.control, control);
-        QCOMPARE(e.message, control ? message : QString());
+        QCOMPARE(e.message, control.isEmpty() ? QString() : message);
     }
 
     void generate_data() {

@@ -25,7 +25,7 @@ QStringList Texts(const EntryList& entries) {
     return out;
 }
 
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
 
 void Trigger(QDialog* d, const char* menu, const char* action) {
     d->findChild<QMenu*>(menu)->findChild<QAction*>(action)->trigger();
@@ -35,8 +35,8 @@ ParticipantDialog* Dialog(QDialog* d) { return qobject_cast<ParticipantDialog*>(
 
 std::function<void(QDialog*)> PasteAndNext(const QString& text) {
     return [text](QDialog* d) {
-        ControlById<QPlainTextEdit>(d, kTextImportBox)->setPlainText(text);
-        Press(d, kTextImportNextButton);
+        ControlNamed<QPlainTextEdit>(d, "pasteBox")->setPlainText(text);
+        Press(d, "nextButton");
     };
 }
 
@@ -63,18 +63,18 @@ private slots:
         MessageResponder messages;
         messages.answer(IDOK, "共导入 2 条名单，每条 2 列");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantReimportButton); })
-            .on("dialog136", PasteAndNext("销售部\t张三\n研发中心\t李四"))
-            .click("dialog203", IDOK)
-            .on("dialog290", [](QDialog* d) {
-                const QTableView* view = ControlById<QTableView>(d, kParticipantView);
+        script.on("participantDialog", [](QDialog* d) { Press(d, "reimportButton"); })
+            .on("textImportDialog", PasteAndNext("销售部\t张三\n研发中心\t李四"))
+            .click("columnAlignDialog", "okButton")
+            .on("participantDialog", [](QDialog* d) {
+                const QTableView* view = ControlNamed<QTableView>(d, "participantTable");
                 QCOMPARE(view->model()->rowCount(), 2);
                 // Padded columns line up only when a wide character is exactly two cells.
                 const QFontMetrics cells(view->font());
                 QCOMPARE(cells.horizontalAdvance(u"部"_qs), 2 * cells.horizontalAdvance(u" "_qs));
-                QVERIFY(ControlById<QPushButton>(d, IDOK)->isEnabled());
+                QVERIFY(ControlNamed<QPushButton>(d, "okButton")->isEnabled());
                 QVERIFY(program_empty());
-                Press(d, IDOK);
+                Press(d, "okButton");
             });
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
@@ -89,18 +89,18 @@ private slots:
         MessageResponder messages;
         messages.answer(IDOK, "请先清空名单");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) {
-            auto* photo = ControlById<QRadioButton>(d, kParticipantPhotoMode);
+        script.on("participantDialog", [](QDialog* d) {
+            auto* photo = ControlNamed<QRadioButton>(d, "photoModeOption");
             photo->click();  // refused with a list: the text mode stays
             QVERIFY(!photo->isChecked());
-            QVERIFY(ControlById<QRadioButton>(d, kParticipantTextMode)->isChecked());
-            QVERIFY(ControlById<QPushButton>(d, kParticipantMidEventAddButton)->isHidden());  // no event: no mid-event add
-            ControlById<QRadioButton>(d, kParticipantTextMode)->click();  // the mode it is in: no change, nothing to refuse
-            QVERIFY(ControlById<QRadioButton>(d, kParticipantTextMode)->isChecked());
-            Press(d, kParticipantReimportButton);  // reimport with a list: only a message
+            QVERIFY(ControlNamed<QRadioButton>(d, "textModeOption")->isChecked());
+            QVERIFY(ControlNamed<QPushButton>(d, "addMidEventButton")->isHidden());  // no event: no mid-event add
+            ControlNamed<QRadioButton>(d, "textModeOption")->click();  // the mode it is in: no change, nothing to refuse
+            QVERIFY(ControlNamed<QRadioButton>(d, "textModeOption")->isChecked());
+            Press(d, "reimportButton");  // reimport with a list: only a message
         });
         messages.answer(IDOK, "请先清空名单");
-        script.click("dialog290", IDCANCEL);
+        script.click("participantDialog", "cancelButton");
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
     }
@@ -113,8 +113,8 @@ private slots:
         messages.answer(IDNO, "不保存");
         messages.answer(IDYES, "不保存");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) {
-            Trigger(d, "menu386", "33499");
+        script.on("participantDialog", [](QDialog* d) {
+            Trigger(d, "sortMenu", "ascendingAction");
             QCOMPARE(Texts(Dialog(d)->entries()), (QStringList{"A", "a", "b"}));
             d->reject();  // asks; No keeps it open
             QVERIFY(d->isVisible());
@@ -139,15 +139,15 @@ private slots:
         messages.answer(IDOK, "已清空所有奖项");
         messages.answer(IDYES, "确定清空全部 2 条名单");
         ModalScript script;
-        script.on("dialog290", [&app](QDialog* d) {
-            Press(d, kParticipantClearButton);
+        script.on("participantDialog", [&app](QDialog* d) {
+            Press(d, "clearListButton");
             QVERIFY(app.awards[0].whiteList.empty());
             QCOMPARE(app.awards[0].whiteOnly, 0);
             QCOMPARE(int(Dialog(d)->entries().size()), 2);  // the list is untouched by the first pass
-            Press(d, kParticipantClearButton);
+            Press(d, "clearListButton");
             QVERIFY(Dialog(d)->entries().empty());
-            QVERIFY(!ControlById<QPushButton>(d, IDOK)->isEnabled());
-            Press(d, IDCANCEL);  // nothing unsaved: closes without asking
+            QVERIFY(!ControlNamed<QPushButton>(d, "okButton")->isEnabled());
+            Press(d, "cancelButton");  // nothing unsaved: closes without asking
         });
         ShowParticipantListDialog(nullptr);
         QVERIFY(app.participants.empty());
@@ -172,20 +172,20 @@ private slots:
         messages.answer(IDOK, "已追加 2 条名单");
         messages.answer(IDYES, "保存追加的名单");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) {
-            QVERIFY(!ControlById<QPushButton>(d, kParticipantClearButton)->isEnabled());
-            QVERIFY(!ControlById<QPushButton>(d, kParticipantMidEventAddButton)->isHidden());
-            Press(d, kParticipantMidEventOtherButton);
+        script.on("participantDialog", [](QDialog* d) {
+            QVERIFY(!ControlNamed<QPushButton>(d, "clearListButton")->isEnabled());
+            QVERIFY(!ControlNamed<QPushButton>(d, "addMidEventButton")->isHidden());
+            Press(d, "midEventOtherChangesButton");
         });
-        script.on("dialog344", [](QDialog* d) { Press(d, IDCANCEL); });
-        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantMidEventAddButton); });
-        script.on("dialog399", PasteAndNext("王五\n李四\n赵六"))
-            .click("dialog401", IDOK)
-            .on("dialog157", [](QDialog* d) { Press(d, IDCANCEL); })
-            .on("dialog290", [](QDialog* d) {
-                auto* view = ControlById<QTableView>(d, kParticipantView);
+        script.on("participantMidEventChangesDialog", [](QDialog* d) { Press(d, "closeButton"); });
+        script.on("participantDialog", [](QDialog* d) { Press(d, "addMidEventButton"); });
+        script.on("midEventTextImportDialog", PasteAndNext("王五\n李四\n赵六"))
+            .click("midEventColumnAlignDialog", "okButton")
+            .on("droppedDuplicatesDialog", [](QDialog* d) { Press(d, "closeButton"); })
+            .on("participantDialog", [](QDialog* d) {
+                auto* view = ControlNamed<QTableView>(d, "participantTable");
                 QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
-                Press(d, IDOK);
+                Press(d, "okButton");
             });
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
@@ -222,11 +222,11 @@ private slots:
         MessageResponder messages(MessageResponder::AnswerDefault);
         messages.answer(IDYES, "保存追加的名单");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantMidEventAddButton); })
-            .on("dialog399", PasteAndNext("李四"))
-            .click("dialog401", IDOK)
-            .on("dialog290", [&app](QDialog* d) {
-                Press(d, IDOK);
+        script.on("participantDialog", [](QDialog* d) { Press(d, "addMidEventButton"); })
+            .on("midEventTextImportDialog", PasteAndNext("李四"))
+            .click("midEventColumnAlignDialog", "okButton")
+            .on("participantDialog", [&app](QDialog* d) {
+                Press(d, "okButton");
                 QVERIFY(d->isVisible());
                 QCOMPARE(app.draw.listChanges, 0u);
                 QCOMPARE(int(app.draw.pool.size()), 1);
@@ -263,12 +263,12 @@ private slots:
         app.participants.push_back(wide);
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog397", [event](QDialog* d) {
-            QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("国际业务发展部张三"));
-            QCOMPARE(d->findChild<QCheckBox*>("sizeByOthers")->isEnabled(), !event);
-            Press(d, IDCANCEL);
+        script.on("overlongEntriesDialog", [event](QDialog* d) {
+            QCOMPARE(d->findChild<QPlainTextEdit*>("linesText")->toPlainText(), QString("国际业务发展部张三"));
+            QCOMPARE(d->findChild<QCheckBox*>("sizeByOthersCheck")->isEnabled(), !event);
+            Press(d, "closeButton");
         });
-        script.click("dialog290", IDCANCEL);
+        script.click("participantDialog", "cancelButton");
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
     }
@@ -283,12 +283,12 @@ private slots:
         const QString longDepartment = "集团战略发展与投资管理委员会北京上海广州深圳成都武汉西安南京杭州重庆天津办事处";
         int widestPx = 0, othersPx = 0;
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantReimportButton); })
-            .on("dialog136", PasteAndNext("部门\t姓名\n销售部\t张三\n研发中心\t李四\n" + longDepartment +
+        script.on("participantDialog", [](QDialog* d) { Press(d, "reimportButton"); })
+            .on("textImportDialog", PasteAndNext("部门\t姓名\n销售部\t张三\n研发中心\t李四\n" + longDepartment +
                                           "\t赵六\n市场部\t王五\n财务部\t欧阳小明"))
-            .click("dialog203", IDOK)
-            .on("dialog397", [&](QDialog* d) {
-                const QString sizes = d->findChild<QLabel*>("nameSizes")->text();
+            .click("columnAlignDialog", "okButton")
+            .on("overlongEntriesDialog", [&](QDialog* d) {
+                const QString sizes = d->findChild<QLabel*>("nameSizesLabel")->text();
                 QVERIFY2(sizes.contains("每次抽取 1 个时"), qPrintable(sizes));
                 const auto widest = QRegularExpression("按最长的计算字号：每条名单约 (\\d+) 像素高").match(sizes);
                 const auto others = QRegularExpression("按其余的计算字号：名单约 (\\d+) 像素高，较长的单独缩小到约 (\\d+) 像素").match(sizes);
@@ -296,18 +296,18 @@ private slots:
                 widestPx = widest.captured(1).toInt();
                 othersPx = others.captured(1).toInt();
                 QVERIFY(others.captured(2).toInt() < othersPx);
-                auto* choice = d->findChild<QCheckBox*>("sizeByOthers");
+                auto* choice = d->findChild<QCheckBox*>("sizeByOthersCheck");
                 QVERIFY(choice->isEnabled());
                 QVERIFY(!choice->isChecked());
                 choice->setChecked(true);
-                Press(d, IDCANCEL);
+                Press(d, "closeButton");
             })
-            .on("dialog290", [&](QDialog* d) {
+            .on("participantDialog", [&](QDialog* d) {
                 QVERIFY(SizesNamesByOthers(Dialog(d)->settings()));
                 QCOMPARE(Texts(Dialog(d)->entries()).mid(0, 3),
                          (QStringList{"销售部   张三    ", "研发中心 李四    ", longDepartment + " 赵六    "}));
-                QVERIFY(ControlById<QPushButton>(d, IDOK)->isEnabled());
-                Press(d, IDOK);
+                QVERIFY(ControlNamed<QPushButton>(d, "okButton")->isEnabled());
+                Press(d, "okButton");
             });
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());

@@ -103,7 +103,7 @@ QStringList Listing(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
 
 // The chooser's own line: several files are typed as quoted names.
 std::function<void(QFileDialog*)> Choose(const QString& folder, const QStringList& names) {
@@ -123,8 +123,8 @@ std::function<void(QFileDialog*)> Choose(const QString& folder, const QStringLis
 
 std::function<void(QDialog*)> PhotoModeAndReimport() {
     return [](QDialog* d) {
-        ControlById<QRadioButton>(d, kParticipantPhotoMode)->click();
-        Press(d, kParticipantReimportButton);
+        ControlNamed<QRadioButton>(d, "photoModeOption")->click();
+        Press(d, "reimportButton");
     };
 }
 
@@ -440,22 +440,22 @@ private slots:
         Save(src.filePath("李四.png"), TwoHalves(300, 400, true));
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog290", PhotoModeAndReimport())
-            .on("dialog184", [](QDialog* d) {
-                QLineEdit* size = ControlById<QLineEdit>(d, kPhotoSizeField);
+        script.on("participantDialog", PhotoModeAndReimport())
+            .on("photoImportDialog", [](QDialog* d) {
+                QLineEdit* size = ControlNamed<QLineEdit>(d, "photoSizeEdit");
                 QCOMPARE(size->text(), QString("300"));
                 size->setText("200");
-                Press(d, kPhotoChooseButton);
+                Press(d, "choosePhotosButton");
             })
             .onNext<QFileDialog>(Choose(src.path(), {"张三.jpg", "李四.png"}))
-            .on("dialog275", [](QDialog* d) { QVERIFY(d->findChild<QLabel*>(QString::number(kPhotoProgressText))); })
-            .on("dialog290", [](QDialog* d) {
-                QCOMPARE(ControlById<QTableView>(d, kParticipantView)->model()->rowCount(), 2);
-                const QLabel* preview = ControlById<QLabel>(d, kParticipantPreview);
+            .on("photoImportProgressDialog", [](QDialog* d) { QVERIFY(d->findChild<QLabel*>(QStringLiteral("photoCountLabel"))); })
+            .on("participantDialog", [](QDialog* d) {
+                QCOMPARE(ControlNamed<QTableView>(d, "participantTable")->model()->rowCount(), 2);
+                const QLabel* preview = ControlNamed<QLabel>(d, "photoPreview");
                 QVERIFY(preview->isVisible());
                 QVERIFY(!preview->pixmap().isNull());
                 QVERIFY(preview->pixmap().width() <= preview->width());
-                Press(d, IDOK);
+                Press(d, "okButton");
             });
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
@@ -481,12 +481,12 @@ private slots:
         }
         MessageResponder messages;
         ModalScript script;
-        script.on("dialog290", PhotoModeAndReimport())
-            .click("dialog184", kPhotoChooseButton)
+        script.on("participantDialog", PhotoModeAndReimport())
+            .click("photoImportDialog", "choosePhotosButton")
             .onNext<QFileDialog>(Choose(src.path(), names))
-            .click("dialog275", IDCANCEL)
-            .on("dialog290", [](QDialog* d) {
-                QCOMPARE(ControlById<QTableView>(d, kParticipantView)->model()->rowCount(), 0);
+            .click("photoImportProgressDialog", "cancelButton")
+            .on("participantDialog", [](QDialog* d) {
+                QCOMPARE(ControlNamed<QTableView>(d, "participantTable")->model()->rowCount(), 0);
                 d->reject();
             });
         ShowParticipantListDialog(nullptr);
@@ -515,24 +515,24 @@ private slots:
             .answer(IDOK, "不支持此后缀的图片：\nb.heic")
             .answer(IDYES, "导入软件自带的演示照片？");
         ModalScript script;
-        script.on("dialog290", PhotoModeAndReimport())
-            .on("dialog184", [](QDialog* d) {
-                ControlById<QLineEdit>(d, kPhotoSizeField)->setText("701");
-                Press(d, kPhotoChooseButton);
+        script.on("participantDialog", PhotoModeAndReimport())
+            .on("photoImportDialog", [](QDialog* d) {
+                ControlNamed<QLineEdit>(d, "photoSizeEdit")->setText("701");
+                Press(d, "choosePhotosButton");
                 QVERIFY(d->isVisible());
-                ControlById<QLineEdit>(d, kPhotoSizeField)->setText("300");
-                Press(d, kPhotoChooseButton);
+                ControlNamed<QLineEdit>(d, "photoSizeEdit")->setText("300");
+                Press(d, "choosePhotosButton");
             })
             .onNext<QFileDialog>(Choose(app.paths.demoPhotos, {"演示.jpg"}))
-            .on("dialog184", [](QDialog* d) { Press(d, kPhotoChooseButton); })
+            .on("photoImportDialog", [](QDialog* d) { Press(d, "choosePhotosButton"); })
             .onNext<QFileDialog>(Choose(src.path(), {"a.jpg", "b.heic"}))
-            .on("dialog184", [](QDialog* d) {
-                QLabel* demo = ControlById<QLabel>(d, kPhotoDemoLink);
+            .on("photoImportDialog", [](QDialog* d) {
+                QLabel* demo = ControlNamed<QLabel>(d, "demoPhotosLink");
                 QTest::mouseClick(demo, Qt::LeftButton);
             })
-            .on("dialog290", [](QDialog* d) {
-                QCOMPARE(ControlById<QTableView>(d, kParticipantView)->model()->rowCount(), 1);
-                Press(d, IDOK);
+            .on("participantDialog", [](QDialog* d) {
+                QCOMPARE(ControlNamed<QTableView>(d, "participantTable")->model()->rowCount(), 1);
+                Press(d, "okButton");
             });
         ShowParticipantListDialog(nullptr);
         QVERIFY(script.finished());
@@ -555,16 +555,16 @@ private slots:
         MessageResponder messages;
         messages.answer(IDOK, "已追加 1 条").answer(IDYES, "不保存");
         ModalScript script;
-        script.on("dialog290", [](QDialog* d) { Press(d, kParticipantMidEventAddButton); })
-            .on("dialog388", [](QDialog* d) {
-                QLineEdit* size = ControlById<QLineEdit>(d, kPhotoSizeField);
+        script.on("participantDialog", [](QDialog* d) { Press(d, "addMidEventButton"); })
+            .on("midEventPhotoImportDialog", [](QDialog* d) {
+                QLineEdit* size = ControlNamed<QLineEdit>(d, "photoSizeEdit");
                 QCOMPARE(size->text(), QString("150"));
                 QVERIFY(size->isReadOnly());
-                QVERIFY(!d->findChild<QLabel*>(QString::number(kPhotoDemoLink)));
-                Press(d, kPhotoChooseButton);
+                QVERIFY(!d->findChild<QLabel*>(QStringLiteral("demoPhotosLink")));
+                Press(d, "choosePhotosButton");
             })
             .onNext<QFileDialog>(Choose(src.path(), {"李四.jpg"}))
-            .on("dialog290", [](QDialog* d) {
+            .on("participantDialog", [](QDialog* d) {
                 const auto* list = qobject_cast<ParticipantDialog*>(d);
                 QCOMPARE(Texts(list->entries()), (QStringList{"张三", "李四"}));
                 const double expected = (1.0 + 150.0 / 113.0) / (1.0 / 0.75 + 1.0);

@@ -94,7 +94,7 @@ private slots:
         AwardEditDialog dialog(nullptr, AwardEditDialog::Add, {}, -1);
         dialog.show();
         QCOMPARE(messages.count(), 0);  // not while the dialog is being built
-        QCOMPARE(ControlById<QComboBox>(&dialog, kAwardPicture)->count(), 0);
+        QCOMPARE(ControlNamed<QComboBox>(&dialog, "prizePictureCombo")->count(), 0);
         QTRY_COMPARE(messages.count(), 1);
         const MessageRequest shown = messages.last();
         QVERIFY2(shown.text.startsWith("奖品图枚举报错：\n"), qPrintable(shown.text));

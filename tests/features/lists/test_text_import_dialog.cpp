@@ -16,13 +16,13 @@
 
 namespace {
 
-void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Press(QDialog* d, const QString& name) { ControlNamed<QPushButton>(d, name)->click(); }
 
 // Pastes text into the box and presses "下一步…".
 std::function<void(QDialog*)> PasteAndNext(const QString& text) {
     return [text](QDialog* d) {
-        ControlById<QPlainTextEdit>(d, kTextImportBox)->setPlainText(text);
-        ControlById<QPushButton>(d, kTextImportNextButton)->click();
+        ControlNamed<QPlainTextEdit>(d, "pasteBox")->setPlainText(text);
+        ControlNamed<QPushButton>(d, "nextButton")->click();
     };
 }
 
@@ -50,13 +50,13 @@ private slots:
     void progressDialogCancelsTheWorker() {
         std::atomic<bool> stopped{false};
         ModalScript script;
-        script.on("dialog470", [](QDialog* d) {
+        script.on("textImportProgressDialog", [](QDialog* d) {
             auto* bar = d->findChild<QProgressBar*>();
             QTRY_VERIFY(bar->value() >= 1);
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
         const int steps = RunWithProgress<int>(
-            nullptr, 470,
+            nullptr, "textImportProgressDialog",
             [&stopped](ImportProgress& p) {
                 int n = 0;
                 while (!p.cancel) {
@@ -79,11 +79,11 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext("销售部\t张三\r\n研发中心\t李四\r\n"))
-            .on("dialog203", [](QDialog* d) {
-                QCOMPARE(ControlById<QCheckBox>(d, kAlignEnable)->isChecked(), true);
-                QCOMPARE(ControlById<QComboBox>(d, kAlignSeparator)->currentText(), QString("一个空格"));
-                ControlById<QPushButton>(d, IDOK)->click();
+        script.on("textImportDialog", PasteAndNext("销售部\t张三\r\n研发中心\t李四\r\n"))
+            .on("columnAlignDialog", [](QDialog* d) {
+                QCOMPARE(ControlNamed<QCheckBox>(d, "alignColumnsCheck")->isChecked(), true);
+                QCOMPARE(ControlNamed<QComboBox>(d, "separatorCombo")->currentText(), QString("一个空格"));
+                ControlNamed<QPushButton>(d, "okButton")->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QVERIFY(script.finished());
@@ -99,11 +99,11 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext("销售部\t张三\n研发中心\t李四"))
-            .on("dialog203", [](QDialog* d) {
-                ControlById<QCheckBox>(d, kAlignEnable)->setChecked(false);
-                ControlById<QComboBox>(d, kAlignSeparator)->setCurrentIndex(2);
-                ControlById<QPushButton>(d, IDOK)->click();
+        script.on("textImportDialog", PasteAndNext("销售部\t张三\n研发中心\t李四"))
+            .on("columnAlignDialog", [](QDialog* d) {
+                ControlNamed<QCheckBox>(d, "alignColumnsCheck")->setChecked(false);
+                ControlNamed<QComboBox>(d, "separatorCombo")->setCurrentIndex(2);
+                ControlNamed<QPushButton>(d, "okButton")->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), (QStringList{"销售部-张三", "研发中心-李四"}));
@@ -119,12 +119,12 @@ private slots:
         EntryList list;
         const QString junk = QString("张三\r\n李") + QChar(0x01) + "四";
         ModalScript script;
-        script.on("dialog136", PasteAndNext(junk))
-            .click("dialog203", IDOK)
-            .on("dialog136", [junk](QDialog* d) {
+        script.on("textImportDialog", PasteAndNext(junk))
+            .click("columnAlignDialog", "okButton")
+            .on("textImportDialog", [junk](QDialog* d) {
                 // Still open, with what was pasted.
-                QCOMPARE(ControlById<QPlainTextEdit>(d, kTextImportBox)->toPlainText(), QString(junk).replace("\r\n", "\n"));
-                ControlById<QPushButton>(d, IDCANCEL)->click();
+                QCOMPARE(ControlNamed<QPlainTextEdit>(d, "pasteBox")->toPlainText(), QString(junk).replace("\r\n", "\n"));
+                ControlNamed<QPushButton>(d, "cancelButton")->click();
             });
         QVERIFY(!ShowTextImportDialog(nullptr, settings, list));
         QVERIFY(list.empty());
@@ -137,11 +137,11 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext("Abc\nabc\nx"))
-            .click("dialog203", IDOK)
-            .on("dialog157", [](QDialog* d) {
-                QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("abc"));
-                ControlById<QPushButton>(d, IDCANCEL)->click();
+        script.on("textImportDialog", PasteAndNext("Abc\nabc\nx"))
+            .click("columnAlignDialog", "okButton")
+            .on("droppedDuplicatesDialog", [](QDialog* d) {
+                QCOMPARE(d->findChild<QPlainTextEdit*>("linesText")->toPlainText(), QString("abc"));
+                ControlNamed<QPushButton>(d, "closeButton")->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), (QStringList{"Abc", "x"}));
@@ -154,7 +154,7 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext("a\n" + QString(100, u'x'))).click("dialog203", IDOK);
+        script.on("textImportDialog", PasteAndNext("a\n" + QString(100, u'x'))).click("columnAlignDialog", "okButton");
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), (QStringList{"a", QString(95, u'x')}));
     }
@@ -176,7 +176,7 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext("\r\n部门\t姓名\r\n销售部\t张三\r\n研发中心\t李四")).click("dialog203", IDOK);
+        script.on("textImportDialog", PasteAndNext("\r\n部门\t姓名\r\n销售部\t张三\r\n研发中心\t李四")).click("columnAlignDialog", "okButton");
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), entries);
     }
@@ -189,7 +189,7 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext("销售部\t张三\n市场部\t" + QString(146, u'x'))).click("dialog203", IDOK);
+        script.on("textImportDialog", PasteAndNext("销售部\t张三\n市场部\t" + QString(146, u'x'))).click("columnAlignDialog", "okButton");
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(Texts(list), (QStringList{"销售部 张三" + QString(87, u' '), "市场部 " + QString(91, u'x')}));
     }
@@ -201,7 +201,7 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext("\n \n\t\n")).click("dialog203", IDOK);
+        script.on("textImportDialog", PasteAndNext("\n \n\t\n")).click("columnAlignDialog", "okButton");
         QVERIFY(!ShowTextImportDialog(nullptr, settings, list));
         QVERIFY(list.empty());
     }
@@ -221,8 +221,8 @@ private slots:
         ListSettings settings;
         EntryList list;
         ModalScript script;
-        script.on("dialog136", PasteAndNext(NumberedLines(0, 80001) + "\r\n")).click("dialog203", IDOK);
-        if (answer == IDNO) script.click("dialog136", IDCANCEL);
+        script.on("textImportDialog", PasteAndNext(NumberedLines(0, 80001) + "\r\n")).click("columnAlignDialog", "okButton");
+        if (answer == IDNO) script.click("textImportDialog", "cancelButton");
         ShowTextImportDialog(nullptr, settings, list);
         QCOMPARE(int(list.size()), imported);
         QVERIFY(script.finished());
@@ -240,10 +240,10 @@ private slots:
         EntryList list;
         for (int i = 0; i < 79990; ++i) list.push_back(MakeEntry(QString::number(i)));
         ModalScript script;
-        script.on("dialog399", PasteAndNext(NumberedLines(100000, 20)))
-            .on("dialog401", [](QDialog* d) {
-                QVERIFY(!ControlById<QCheckBox>(d, kAlignEnable)->isEnabled());
-                ControlById<QPushButton>(d, IDOK)->click();
+        script.on("midEventTextImportDialog", PasteAndNext(NumberedLines(100000, 20)))
+            .on("midEventColumnAlignDialog", [](QDialog* d) {
+                QVERIFY(!ControlNamed<QCheckBox>(d, "alignColumnsCheck")->isEnabled());
+                ControlNamed<QPushButton>(d, "okButton")->click();
             });
         QVERIFY(ShowTextImportDialog(nullptr, settings, list));
         QCOMPARE(int(list.size()), 80000);
@@ -261,13 +261,13 @@ private slots:
         settings.columnMaxWidths[0] = 4;
         EntryList list{MakeEntry("张三")};
         ModalScript script;
-        script.on("dialog399", PasteAndNext("李四\n王五\t销售"))
-            .click("dialog401", IDOK)
-            .on("dialog431", [](QDialog* d) {
-                QCOMPARE(d->findChild<QPlainTextEdit*>("lines")->toPlainText(), QString("王五\t销售"));
-                ControlById<QPushButton>(d, IDCANCEL)->click();
+        script.on("midEventTextImportDialog", PasteAndNext("李四\n王五\t销售"))
+            .click("midEventColumnAlignDialog", "okButton")
+            .on("rejectedLinesDialog", [](QDialog* d) {
+                QCOMPARE(d->findChild<QPlainTextEdit*>("linesText")->toPlainText(), QString("王五\t销售"));
+                ControlNamed<QPushButton>(d, "closeButton")->click();
             })
-            .click("dialog399", IDCANCEL);
+            .click("midEventTextImportDialog", "cancelButton");
         ShowTextImportDialog(nullptr, settings, list);
         QCOMPARE(Texts(list), QStringList{"张三"});
         QVERIFY(script.finished());

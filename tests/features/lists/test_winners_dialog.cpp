@@ -40,9 +40,9 @@ void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QApplication::sendEvent(w, &release);
 }
 
-QPushButton* Button(QWidget* d, int id) { return d->findChild<QPushButton*>(QString::number(id)); }
-void Press(QWidget* d, int id) { Button(d, id)->click(); }
-QTableView* List(QWidget* d, int id) { return d->findChild<QTableView*>(QString::number(id)); }
+QPushButton* Button(QWidget* d, const QString& name) { return d->findChild<QPushButton*>(name); }
+void Press(QWidget* d, const QString& name) { Button(d, name)->click(); }
+QTableView* List(QWidget* d, const QString& name) { return d->findChild<QTableView*>(name); }
 WinnersDialog* Winners(QDialog* d) { return qobject_cast<WinnersDialog*>(d); }
 
 QString Cell(QTableView* view, int row, int column) {
@@ -130,21 +130,21 @@ private slots:
         messages.answer(IDOK, "已撤消 1 个中奖者");
         messages.answer(IDYES, wt::kSaveWithdrawn.trimmed());
         ModalScript script;
-        script.on("dialog168", [&](QDialog* d) {
-            QTableView* list = List(d, 1178);
+        script.on("winnersDialog", [&](QDialog* d) {
+            QTableView* list = List(d, "winnersTable");
             QCOMPARE(Column(list, 0), (QStringList{kFirst, kFirst, kSecond, kSecond}));
             QCOMPARE(Column(list, 1).first(), QStringLiteral("笔记本电脑"));
             QCOMPARE(Column(list, 2), (QStringList{"1 ", "2 ", "1 ", "2 "}));
             QCOMPARE(Cell(list, 1, 3), taken);
-            QCOMPARE(Button(d, 1181)->text(), wt::PoolButton(8));
-            QVERIFY(!Button(d, IDOK)->isEnabled());
+            QCOMPARE(Button(d, "remainingPoolButton")->text(), wt::PoolButton(8));
+            QVERIFY(!Button(d, "okButton")->isEnabled());
             SelectRows(list, {1});
-            Press(d, 2222);
+            Press(d, "withdrawButton");
             QCOMPARE(Column(list, 2), (QStringList{"1 ", "1 ", "2 "}));
-            QCOMPARE(Button(d, 1181)->text(), wt::PoolButton(9));
+            QCOMPARE(Button(d, "remainingPoolButton")->text(), wt::PoolButton(9));
             QCOMPARE(int(app.draw.pool.size()), 8);  // only the copy changed so far
-            QVERIFY(Button(d, IDOK)->isEnabled());
-            Press(d, IDOK);
+            QVERIFY(Button(d, "okButton")->isEnabled());
+            Press(d, "okButton");
         });
         SendKey(&stage, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(script.finished());
@@ -178,7 +178,7 @@ private slots:
         MessageResponder messages;
         ModalScript script;
         QRect frame;
-        script.on("dialog168", [&](QDialog* d) {
+        script.on("winnersDialog", [&](QDialog* d) {
             frame = d->frameGeometry();
             d->reject();
         });
@@ -208,19 +208,19 @@ private slots:
         messages.answer(IDYES, wt::kSaveAbandoned.trimmed()).answer(IDOK, "无法写入文件");
         messages.answer(IDYES, wt::kSaveAbandoned.trimmed());
         ModalScript script;
-        script.on("dialog168", [&](QDialog* d) {
-            SelectRows(List(d, 1178), {0, 3});
-            Press(d, 2204);
-            QCOMPARE(Button(d, 2205)->text(), wt::AbandonedButton(2));
-            QCOMPARE(Button(d, 1181)->text(), wt::PoolButton(8));
-            Press(d, IDOK);
+        script.on("winnersDialog", [&](QDialog* d) {
+            SelectRows(List(d, "winnersTable"), {0, 3});
+            Press(d, "abandonButton");
+            QCOMPARE(Button(d, "abandonedWinnersButton")->text(), wt::AbandonedButton(2));
+            QCOMPARE(Button(d, "remainingPoolButton")->text(), wt::PoolButton(8));
+            Press(d, "okButton");
             QVERIFY(d->isVisible());
             QCOMPARE(CountInList(Winners(d)->working().abandoned, QString()), 2);
-            QVERIFY(Button(d, IDOK)->isEnabled());
+            QVERIFY(Button(d, "okButton")->isEnabled());
             QCOMPARE(CountInList(app.draw.abandoned, QString()), 0);
             QCOMPARE(app.draw.currentAward, 1);
             SetSaveStepHook(nullptr);
-            Press(d, IDOK);
+            Press(d, "okButton");
         });
         ShowWinnersDialog(nullptr);
         QVERIFY(script.finished());
@@ -240,7 +240,7 @@ private slots:
         {
             MessageResponder messages;  // strict: no message at all
             ModalScript script;
-            script.click("dialog168", IDCANCEL);
+            script.click("winnersDialog", "cancelButton");
             ShowWinnersDialog(nullptr);
             QVERIFY(script.finished());
         }
@@ -249,15 +249,15 @@ private slots:
         messages.answer(IDYES, "撤消选中的 1 个").answer(IDOK, "已撤消");
         messages.answer(IDNO, "不保存，直接关闭").answer(IDYES, "不保存，直接关闭");
         ModalScript script;
-        script.on("dialog168", [&](QDialog* d) {
-            QTableView* list = List(d, 1178);
+        script.on("winnersDialog", [&](QDialog* d) {
+            QTableView* list = List(d, "winnersTable");
             list->clearSelection();
-            Press(d, 2222);
+            Press(d, "withdrawButton");
             QCOMPARE(list->model()->rowCount(), 4);
-            QVERIFY(!Button(d, IDOK)->isEnabled());
+            QVERIFY(!Button(d, "okButton")->isEnabled());
             SelectRows(list, {2});
-            Press(d, 2222);
-            Press(d, IDCANCEL);
+            Press(d, "withdrawButton");
+            Press(d, "cancelButton");
             QVERIFY(d->isVisible());
             QCOMPARE(messages.last().flags, MB_YESNO | MB_ICONWARNING);
             d->reject();  // Esc or the close box: the same question
@@ -280,46 +280,46 @@ private slots:
         messages.answer(IDYES, "不保存");
         const QString abandoned = WinnersOf(app.draw, kSecond).at(0);
         ModalScript script;
-        script.on("dialog168", [&](QDialog* d) {
-            auto* combo = d->findChild<QComboBox*>("1177");
+        script.on("winnersDialog", [&](QDialog* d) {
+            auto* combo = d->findChild<QComboBox*>("awardFilterCombo");
             QCOMPARE(combo->count(), 3);
             QCOMPARE(combo->itemText(0), wt::kAllAwards);
             combo->setCurrentIndex(2);
-            QTableView* list = List(d, 1178);
+            QTableView* list = List(d, "winnersTable");
             QCOMPARE(Column(list, 0), (QStringList{kSecond, kSecond}));
             QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(list->selectionModel()->selectedRows().front().row(), 0);
-            Press(d, 2204);
+            Press(d, "abandonButton");
             QCOMPARE(Column(list, 2), QStringList{"1 "});
-            QVERIFY(Button(d, 1191)->isEnabled() && Button(d, 2124)->isEnabled());
+            QVERIFY(Button(d, "exportResultsButton")->isEnabled() && Button(d, "printResultsButton")->isEnabled());
             int printed = -1;
             SetWinnersPrintHandler([&](QWidget*, const DrawState& state) { printed = CountInList(state.abandoned, {}); });
-            Press(d, 2124);  // prints the working copy, with the abandonment just made
+            Press(d, "printResultsButton");  // prints the working copy, with the abandonment just made
             SetWinnersPrintHandler({});
             QCOMPARE(printed, 1);
-            auto* menu = d->findChild<QMenu*>("menu400");
-            menu->findChild<QAction*>("33669")->trigger();
-            menu->findChild<QAction*>("33674")->trigger();
+            auto* menu = d->findChild<QMenu*>("winnersHowToMenu");
+            menu->findChild<QAction*>("oneKeyPrintAction")->trigger();
+            menu->findChild<QAction*>("claimingAction")->trigger();
             QCOMPARE(messages.last().width, 260);
-            Press(d, 1181);
+            Press(d, "remainingPoolButton");
         });
-        script.on("dialog409", [&](QDialog* d) {
-            QTableView* list = List(d, 2213);
+        script.on("remainingPoolDialog", [&](QDialog* d) {
+            QTableView* list = List(d, "entryTable");
             QCOMPARE(list->model()->rowCount(), int(app.draw.pool.size()));
             QCOMPARE(Cell(list, 0, 0), QString("1"));
             QCOMPARE(Column(list, 1), Texts(app.draw.pool));
             QCOMPARE(list->model()->index(0, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::white));
             QCOMPARE(list->model()->index(1, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(245, 245, 245));
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
-        script.on("dialog168", [](QDialog* d) { Press(d, 2205); });
-        script.on("dialog415", [&](QDialog* d) {
-            QTableView* list = List(d, 2210);
+        script.on("winnersDialog", [](QDialog* d) { Press(d, "abandonedWinnersButton"); });
+        script.on("abandonedWinnersDialog", [&](QDialog* d) {
+            QTableView* list = List(d, "entryTable");
             QCOMPARE(Column(list, 0), QStringList{kSecond});
             QCOMPARE(Column(list, 1), QStringList{abandoned});
-            Press(d, IDCANCEL);
+            Press(d, "cancelButton");
         });
-        script.click("dialog168", IDCANCEL);
+        script.click("winnersDialog", "cancelButton");
         ShowWinnersDialog(nullptr);
         QVERIFY(script.finished());
         QCOMPARE(CountInList(app.draw.abandoned, QString()), 0);
@@ -349,7 +349,7 @@ private slots:
         MessageResponder messages;
         WinnersDialog dialog(nullptr);
         dialog.show();
-        QTableView* list = List(&dialog, 1178);
+        QTableView* list = List(&dialog, "winnersTable");
         const QString first = EntryText(app.draw.winners[0].entries[0]);
         QCOMPARE(Cell(list, 0, 3), first + ".jpg");
         auto* preview = dialog.findChild<QLabel*>("preview");
@@ -387,15 +387,15 @@ private slots:
 
         WinnersDialog dialog(nullptr);
         dialog.show();
-        Snapshot(&dialog, "dialog168");
+        Snapshot(&dialog, "winnersDialog");
         ModalScript script;
-        script.on("dialog409", [](QDialog* d) {
-            Snapshot(d, "dialog409");
+        script.on("remainingPoolDialog", [](QDialog* d) {
+            Snapshot(d, "remainingPoolDialog");
             d->reject();
         });
         ShowRemainingPoolDialog(&dialog, app.draw);
-        script.on("dialog415", [](QDialog* d) {
-            Snapshot(d, "dialog415");
+        script.on("abandonedWinnersDialog", [](QDialog* d) {
+            Snapshot(d, "abandonedWinnersDialog");
             d->reject();
         });
         ShowAbandonedDialog(&dialog, abandoned);

@@ -88,9 +88,9 @@ void PrintToPdf(const QString& pdf, const std::function<void(QDialog*)>& fill = 
         return int(QDialog::Accepted);
     });
     ModalScript script;
-    script.on("dialog408", [fill](QDialog* d) {
+    script.on("printDialog", [fill](QDialog* d) {
         if (fill) fill(d);
-        ControlById<QPushButton>(d, IDOK)->click();
+        ControlNamed<QPushButton>(d, "okButton")->click();
     });
     ShowPrintDialog(nullptr, App().draw);
     QVERIFY(script.finished());
@@ -282,16 +282,16 @@ void TestPrint::dialogChecksTitleRemarkAndSize() {
     MessageResponder messages;
     if (!refusal.isEmpty()) messages.answer(IDOK, refusal);
     ModalScript script;
-    script.on("dialog408", [&](QDialog* d) {
-        ControlById<QLineEdit>(d, kPrintTitle)->setText(title);
-        ControlById<QLineEdit>(d, kPrintRemarkWidth)->setText(remark);
-        ControlById<QLineEdit>(d, kPrintTextSize)->setText(size);
-        ControlById<QPushButton>(d, IDOK)->click();
+    script.on("printDialog", [&](QDialog* d) {
+        ControlNamed<QLineEdit>(d, "titleEdit")->setText(title);
+        ControlNamed<QLineEdit>(d, "remarkWidthEdit")->setText(remark);
+        ControlNamed<QLineEdit>(d, "textSizeEdit")->setText(size);
+        ControlNamed<QPushButton>(d, "okButton")->click();
         if (!refusal.isEmpty()) {
-            const int focused = refusal.contains(QStringLiteral("标题")) ? kPrintTitle : kPrintRemarkWidth;
-            QCOMPARE(d->focusWidget(), ControlById<QLineEdit>(d, focused));
+            const QString focused = refusal.contains(QStringLiteral("标题")) ? "titleEdit" : "remarkWidthEdit";
+            QCOMPARE(d->focusWidget(), ControlNamed<QLineEdit>(d, focused));
         } else {
-            QCOMPARE(ControlById<QLineEdit>(d, kPrintTextSize)->text(), QString::number(storedSize));
+            QCOMPARE(ControlNamed<QLineEdit>(d, "textSizeEdit")->text(), QString::number(storedSize));
         }
         d->reject();
     });
@@ -312,13 +312,13 @@ void TestPrint::nothingToPrintKeepsTheDialog() {
     MessageResponder messages;
     messages.answer(IDOK, QStringLiteral("没有可打印的名单"));
     ModalScript script;
-    script.on("dialog408", [](QDialog* d) {
-        auto* abandoned = ControlById<QRadioButton>(d, kPrintAbandoned);
+    script.on("printDialog", [](QDialog* d) {
+        auto* abandoned = ControlNamed<QRadioButton>(d, "abandonedOption");
         QVERIFY(!abandoned->isEnabled());  // nothing abandoned
         // A stale award name in the file would choose an award without winners.
-        ControlById<QComboBox>(d, kPrintWinnersAward)->addItem(QStringLiteral("空奖项"));
-        ControlById<QComboBox>(d, kPrintWinnersAward)->setCurrentIndex(2);
-        ControlById<QPushButton>(d, IDOK)->click();
+        ControlNamed<QComboBox>(d, "winnersAwardCombo")->addItem(QStringLiteral("空奖项"));
+        ControlNamed<QComboBox>(d, "winnersAwardCombo")->setCurrentIndex(2);
+        ControlNamed<QPushButton>(d, "okButton")->click();
         QVERIFY(d->isVisible());
         d->reject();
     });
@@ -332,15 +332,15 @@ void TestPrint::photoControlsFollowPhotoMode() {
         program.app().listSettings.photoMode = photos;
         AddWinners(program.app(), QStringLiteral("一等奖"), 1, QStringLiteral("a"));
         ModalScript script;
-        script.on("dialog408", [photos](QDialog* d) {
-            for (int id : {kPrintStyleBoth, kPrintStyleNames, kPrintStylePhotos, kPrintSize10, kPrintSize15, kPrintSize20})
-                QCOMPARE(ControlById<QRadioButton>(d, id)->isEnabled(), photos);
-            QCOMPARE(ControlById<QLineEdit>(d, kPrintRemarkWidth)->isEnabled(), !photos);
-            QCOMPARE(ControlById<QLabel>(d, kPrintSizeHint)->text(), photos ? QStringLiteral("(6-10)") : QStringLiteral("(6-12)"));
+        script.on("printDialog", [photos](QDialog* d) {
+            for (const char* name : {"photoAndNameOption", "namesOnlyOption", "photosOnlyOption", "photoSize10Option", "photoSize15Option", "photoSize20Option"})
+                QCOMPARE(ControlNamed<QRadioButton>(d, name)->isEnabled(), photos);
+            QCOMPARE(ControlNamed<QLineEdit>(d, "remarkWidthEdit")->isEnabled(), !photos);
+            QCOMPARE(ControlNamed<QLabel>(d, "textSizeHint")->text(), photos ? QStringLiteral("(6-10)") : QStringLiteral("(6-12)"));
             if (photos) {
-                ControlById<QRadioButton>(d, kPrintStyleNames)->click();
-                QVERIFY(ControlById<QLineEdit>(d, kPrintRemarkWidth)->isEnabled());
-                QCOMPARE(ControlById<QLabel>(d, kPrintSizeHint)->text(), QStringLiteral("(6-12)"));
+                ControlNamed<QRadioButton>(d, "namesOnlyOption")->click();
+                QVERIFY(ControlNamed<QLineEdit>(d, "remarkWidthEdit")->isEnabled());
+                QCOMPARE(ControlNamed<QLabel>(d, "textSizeHint")->text(), QStringLiteral("(6-12)"));
             }
             d->reject();
         });
@@ -368,7 +368,7 @@ void TestPrint::printsWinnersTableToPdf() {
     QCOMPARE(fingerprint.size(), 39);  // 8 groups of 4 hex digits
     const QString pdf = Output(QStringLiteral("winners.pdf"));
     const QDateTime before = QDateTime::currentDateTime();
-    PrintToPdf(pdf, [](QDialog* d) { ControlById<QLineEdit>(d, kPrintTitle)->setText(QStringLiteral("年会中奖名单")); });
+    PrintToPdf(pdf, [](QDialog* d) { ControlNamed<QLineEdit>(d, "titleEdit")->setText(QStringLiteral("年会中奖名单")); });
     SnapshotFirstPage(pdf);
     const QStringList pages = PdfPages(pdf);
     const QRegularExpression name(QStringLiteral("[张李]\\d{4}"));
@@ -405,8 +405,8 @@ void TestPrint::printsAbandonedTableToPdf() {
     AddWinners(app, QStringLiteral("二等奖"), 2, QStringLiteral("赵"), true);
     const QString pdf = Output(QStringLiteral("abandoned.pdf"));
     PrintToPdf(pdf, [](QDialog* d) {
-        ControlById<QRadioButton>(d, kPrintAbandoned)->click();
-        ControlById<QLineEdit>(d, kPrintRemarkWidth)->setText(QStringLiteral("0"));
+        ControlNamed<QRadioButton>(d, "abandonedOption")->click();
+        ControlNamed<QLineEdit>(d, "remarkWidthEdit")->setText(QStringLiteral("0"));
     });
     SnapshotFirstPage(pdf);
     const QStringList pages = PdfPages(pdf);
@@ -466,7 +466,7 @@ void TestPrint::pageTooSmallPrintsNothing() {
         return int(QDialog::Accepted);
     });
     ModalScript script;
-    script.click("dialog408", IDOK);
+    script.click("printDialog", "okButton");
     ShowPrintDialog(nullptr, program.app().draw);
     QVERIFY(script.finished());
     QVERIFY(!QFile::exists(pdf));
@@ -489,8 +489,8 @@ void TestPrint::cancelInProgressDialogAbortsTheJob() {
     QTimer::singleShot(0, [&] {
         stageDisabled = !stage.isEnabled();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("dialog426") && w->isVisible())
-                ControlById<QPushButton>(w, IDCANCEL)->click();
+            if (w->objectName() == QStringLiteral("printProgressDialog") && w->isVisible())
+                ControlNamed<QPushButton>(w, "cancelButton")->click();
     });
     MessageResponder messages;  // a cancelled job says nothing
     QVERIFY(!RunPrintJob(nullptr, printer, request, plan));
@@ -528,9 +528,9 @@ void TestPrint::printToFileProposesTitleAndDate() {
     const QString expected = QStringLiteral("中奖名单 %1.pdf").arg(QDate::currentDate().toString("yyyy-MM-dd"));
     QString proposed, docName;
     ModalScript script;
-    script.on("dialog408", [](QDialog* d) {
-        ControlById<QLineEdit>(d, kPrintTitle)->setText(QStringLiteral("中奖名单"));
-        ControlById<QPushButton>(d, IDOK)->click();
+    script.on("printDialog", [](QDialog* d) {
+        ControlNamed<QLineEdit>(d, "titleEdit")->setText(QStringLiteral("中奖名单"));
+        ControlNamed<QPushButton>(d, "okButton")->click();
         d->reject();
     });
     script.onNext<QPrintDialog>([&](QPrintDialog* dialog) {
@@ -558,10 +558,10 @@ void TestPrint::switchPrinterHelpNamesButtonsThatExist() {
     MessageResponder messages;
     messages.answer(IDOK, QStringLiteral("切换打印机"));
     ModalScript script;
-    script.on("dialog408", [&](QDialog* d) {
+    script.on("printDialog", [&](QDialog* d) {
         collect(d);
-        QTest::mouseClick(ControlById<QLabel>(d, 2246), Qt::LeftButton);
-        ControlById<QPushButton>(d, IDOK)->click();  // on to the print dialog
+        QTest::mouseClick(ControlNamed<QLabel>(d, "switchPrinterLink"), Qt::LeftButton);
+        ControlNamed<QPushButton>(d, "okButton")->click();  // on to the print dialog
         d->reject();
     });
     script.onNext<QPrintDialog>([&](QPrintDialog* dialog) {

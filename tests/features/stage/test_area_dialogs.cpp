@@ -49,6 +49,7 @@ QString Text(const char16_t (&field)[N]) {
 }
 
 void Press(QDialog* d, int id) { ControlById<QPushButton>(d, id)->click(); }
+void Press(QDialog* d, const char* name) { ControlNamed<QPushButton>(d, name)->click(); }
 
 // A finished dialog: OK, Apply then Cancel, or Cancel.
 enum Finish { Ok, ApplyThenCancel, CancelOnly };
@@ -109,7 +110,7 @@ private slots:
         script.on("dialog276", [](QDialog* d) {
             ControlById<QRadioButton>(d, 1603)->click();
             ControlById<QRadioButton>(d, 1606)->click();
-            Press(d, 1);
+            Press(d, "okButton");
         });
         script.on("dialog265", [&](QDialog* d) {
             Snapshot(d, QStringLiteral("dialog265_%1").arg(screen));
@@ -120,7 +121,7 @@ private slots:
                 ControlById<QLineEdit>(d, 1642)->setText(QStringLiteral("丢弃"));
                 ControlById<QCheckBox>(d, 1641)->setChecked(false);
             }
-            Press(d, finish == Ok ? 1 : 2);
+            Press(d, finish == Ok ? "okButton" : "cancelButton");
         });
         QCOMPARE(RunTitlesDialog(nullptr, screen, [&] { ++applied; }), finish == Ok);
         QVERIFY(script.finished());
@@ -153,14 +154,14 @@ private slots:
         MessageResponder messages(MessageResponder::AnswerDefault);  // a face missing here is only reported
         ModalScript script;
         script.click("dialog265", 1647);
-        script.on("dialog277", [](QDialog* d) {
-            auto* size = ControlById<QLineEdit>(d, font_dialog_ids::kSize);
+        script.on("fontDialog", [](QDialog* d) {
+            auto* size = ControlNamed<QLineEdit>(d, "sizeCombo");
             size->selectAll();
             QTest::keyClick(size, Qt::Key_Delete);
             QTest::keyClicks(size, QStringLiteral("33"));
-            Press(d, 1);
+            Press(d, "okButton");
         });
-        script.click("dialog265", ok ? 1 : 2);
+        script.click("dialog265", ok ? "okButton" : "cancelButton");
         RunTitlesDialog(nullptr, kMainScreen, {});
         QVERIFY(script.finished());
         QCOMPARE(Base(kMainScreen).subtitleStyle.size, ok ? 33 : before);
@@ -187,7 +188,7 @@ private slots:
             QCOMPARE(width->minimum(), 1);
             QCOMPARE(width->maximum(), 50);
             width->setValue(30);
-            Press(d, 1);
+            Press(d, "okButton");
         });
         script.click("dialog338", 1677);  // the draw button's border
         script.on("dialog475", [](QDialog* d) {
@@ -195,7 +196,7 @@ private slots:
             QCOMPARE(width->minimum(), 0);
             QCOMPARE(width->maximum(), 100);
             width->setValue(0);
-            Press(d, 1);
+            Press(d, "okButton");
         });
         script.on("dialog338", [](QDialog* d) { ControlById<QAbstractButton>(d, 1678)->click(); });
         script.onNext<QColorDialog>([](QColorDialog* c) {
@@ -211,7 +212,7 @@ private slots:
                 Press(d, 1680);
                 ControlById<QComboBox>(d, 1670)->setCurrentIndex(1);
             }
-            Press(d, finish == Ok ? 1 : 2);
+            Press(d, finish == Ok ? "okButton" : "cancelButton");
         });
         RunOtherAreasDialog(nullptr, [&] { ++applied; });
         QVERIFY(script.finished());
@@ -262,7 +263,7 @@ private slots:
             // The boxes show what was stored.
             QCOMPARE(ControlById<QLineEdit>(d, 1697)->text(), QString::number(storedStart));
             QCOMPARE(ControlById<QLineEdit>(d, 1698)->text(), QString::number(storedCount));
-            Press(d, 2);
+            Press(d, "cancelButton");
         });
         RunRollingAreaDialog(nullptr, {});
         QVERIFY(script.finished());
@@ -305,16 +306,16 @@ private slots:
         script.on("dialog476", [](QDialog* d) {
             QCOMPARE(ControlById<QSlider>(d, 1612)->maximum(), 20);
             ControlById<QSlider>(d, 1612)->setValue(17);
-            Press(d, 1);
+            Press(d, "okButton");
         });
         script.click("dialog268", 1684);
         script.on("dialog412", [](QDialog* d) {
             ControlById<QRadioButton>(d, 1601)->click();
-            Press(d, 1);
+            Press(d, "okButton");
         });
         script.on("dialog268", [&](QDialog* d) {
             Snapshot(d, "dialog268");
-            Press(d, ok ? 1 : 2);
+            Press(d, ok ? "okButton" : "cancelButton");
         });
         QCOMPARE(RunRollingAreaDialog(nullptr, [&] { ++applied; }), ok);
         QVERIFY(script.finished());
@@ -359,7 +360,7 @@ private slots:
             QCOMPARE(speed->maximum(), 100);
             speed->setValue(8);
             Press(d, 1704);
-            Press(d, 2);
+            Press(d, "cancelButton");
         });
         RunRollingAreaDialog(nullptr, {});
         QVERIFY(script.finished());
@@ -376,7 +377,7 @@ private slots:
         script.on("dialog268", [&](QDialog* d) {
             Press(d, 1685);
             QCOMPARE(owners, QList<QWidget*>{d});
-            Press(d, 2);
+            Press(d, "cancelButton");
         });
         RunRollingAreaDialog(nullptr, {});
         QVERIFY(script.finished());
@@ -402,7 +403,7 @@ private slots:
         ModalScript script;
         script.on(dialog, [&](QDialog* d) {
             QTest::mouseClick(ControlById<QLabel>(d, link), Qt::LeftButton);
-            Press(d, 2);
+            Press(d, "cancelButton");
         });
         if (dialog == "dialog268")
             RunRollingAreaDialog(nullptr, {});
@@ -460,7 +461,7 @@ private slots:
             QCOMPARE(base.frameShown, 0);
             for (int id : {1622, 1623, 1625, 1628, 1629}) QVERIFY(!ControlById<QWidget>(d, id)->isEnabled());
             Press(d, 1625);  // disabled: nothing opens
-            Press(d, 2);
+            Press(d, "closeButton");
         });
         RunFrameDialog(nullptr, base, QSize(1366, 768), [&] { ++changes; });
         QVERIFY(script.finished());
@@ -489,7 +490,7 @@ private slots:
             // The controls follow the record.
             QCOMPARE(ControlById<QCheckBox>(d, 1621)->isChecked(), answer == IDYES);
             QCOMPARE(ControlById<QSlider>(d, 1623)->value(), answer == IDYES ? 175 : 55);
-            Press(d, 2);
+            Press(d, "closeButton");
         });
         RunFrameDialog(nullptr, base, QSize(1366, 768), {});
         QVERIFY(script.finished());
@@ -514,9 +515,9 @@ private slots:
             QCOMPARE(width->minimum(), 0);
             QCOMPARE(width->maximum(), 10);
             width->setValue(6);
-            Press(d, 1);
+            Press(d, "okButton");
         });
-        script.click("dialog438", 2);
+        script.click("dialog438", "closeButton");
         RunFrameDialog(nullptr, base, QSize(1366, 768), {});
         QVERIFY(script.finished());
         QCOMPARE(base.frameBorder.widthPermille, 6);

@@ -23,7 +23,6 @@
 #include "support/modal_script.h"
 #include "support/temp_program.h"
 
-using namespace font_dialog_ids;
 
 namespace {
 
@@ -43,14 +42,14 @@ bool SameStyle(const FontStyle& a, const FontStyle& b) {
 bool Run(FontStyle& style, std::function<void(QDialog*)> action, bool rolling = false,
          QWidget* owner = nullptr) {
     ModalScript script;
-    script.on(rolling ? "dialog439" : "dialog277", std::move(action));
+    script.on(rolling ? "rollingFontDialog" : "fontDialog", std::move(action));
     const bool ok = FontDialog(owner, style, rolling);
     if (!script.finished()) QTest::qFail("the font dialog never showed", __FILE__, __LINE__);
     return ok;
 }
 
-void Ok(QDialog* d) { ControlById<QPushButton>(d, IDOK)->click(); }
-void Cancel(QDialog* d) { ControlById<QPushButton>(d, IDCANCEL)->click(); }
+void Ok(QDialog* d) { ControlNamed<QPushButton>(d, "okButton")->click(); }
+void Cancel(QDialog* d) { ControlNamed<QPushButton>(d, "cancelButton")->click(); }
 
 QStringList Items(QComboBox* combo) {
     QStringList items;
@@ -96,7 +95,7 @@ class TestFontDialog : public QObject {
         FontStyle style = PlainStyle();
         QString shown;
         QVERIFY(Run(style, [&](QDialog* d) {
-            auto* size = ControlById<QLineEdit>(d, kSize);
+            auto* size = ControlNamed<QLineEdit>(d, "sizeCombo");
             size->selectAll();
             QTest::keyClick(size, Qt::Key_Delete);
             QTest::keyClicks(size, typed);
@@ -109,31 +108,31 @@ class TestFontDialog : public QObject {
 
     // Each effect's check box enables the controls of its row and sets its flag.
     void checkBoxesEnableTheirControls_data() {
-        QTest::addColumn<int>("check");
-        QTest::addColumn<QList<int>>("controls");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("controls");
         QTest::addColumn<int>("offset");  // of the flag inside FontStyle
-        QTest::newRow("shadow") << kShadow << QList<int>{kShadowLevel}
+        QTest::newRow("shadow") << QString("shadowCheck") << QStringList{"shadowLevelCombo"}
                                 << int(offsetof(FontStyle, shadow));
-        QTest::newRow("outline") << kOutline << QList<int>{kOutlineLevel, kOutlineColor}
+        QTest::newRow("outline") << QString("outlineCheck") << QStringList{"outlineLevelCombo", "outlineColorSwatch"}
                                  << int(offsetof(FontStyle, outline));
-        QTest::newRow("gradient") << kGradient
-                                  << QList<int>{kGradientDirection, kGradientStart, kGradientEnd}
+        QTest::newRow("gradient") << QString("gradientCheck")
+                                  << QStringList{"gradientDirectionCombo", "gradientStartSwatch", "gradientEndSwatch"}
                                   << int(offsetof(FontStyle, gradient));
-        QTest::newRow("bold") << kBold << QList<int>{} << int(offsetof(FontStyle, bold));
-        QTest::newRow("italic") << kItalic << QList<int>{} << int(offsetof(FontStyle, italic));
+        QTest::newRow("bold") << QString("boldCheck") << QStringList{} << int(offsetof(FontStyle, bold));
+        QTest::newRow("italic") << QString("italicCheck") << QStringList{} << int(offsetof(FontStyle, italic));
     }
     void checkBoxesEnableTheirControls() {
-        QFETCH(int, check);
-        QFETCH(QList<int>, controls);
+        QFETCH(QString, check);
+        QFETCH(QStringList, controls);
         QFETCH(int, offset);
-        const QList<int> all = {kShadowLevel,       kOutlineLevel,  kOutlineColor,
-                                kGradientDirection, kGradientStart, kGradientEnd};
+        const QStringList all = {"shadowLevelCombo",       "outlineLevelCombo",  "outlineColorSwatch",
+                                "gradientDirectionCombo", "gradientStartSwatch", "gradientEndSwatch"};
         FontStyle style = PlainStyle();
         QVERIFY(Run(style, [&](QDialog* d) {
-            for (int id : all) QVERIFY(!ControlById<QWidget>(d, id)->isEnabled());
-            ControlById<QCheckBox>(d, check)->click();
-            for (int id : all)
-                QCOMPARE(ControlById<QWidget>(d, id)->isEnabled(), controls.contains(id));
+            for (const QString& name : all) QVERIFY(!ControlNamed<QWidget>(d, name)->isEnabled());
+            ControlNamed<QCheckBox>(d, check)->click();
+            for (const QString& name : all)
+                QCOMPARE(ControlNamed<QWidget>(d, name)->isEnabled(), controls.contains(name));
             Ok(d);
         }));
         int32_t flag = 0;
@@ -153,15 +152,15 @@ class TestFontDialog : public QObject {
         FontStyle style = before;
         QCOMPARE(Run(style,
                      [&](QDialog* d) {
-                         auto* face = ControlById<QComboBox>(d, kFace);
+                         auto* face = ControlNamed<QComboBox>(d, "faceCombo");
                          face->setCurrentIndex(face->findText(QStringLiteral("DejaVu Serif")));
-                         ControlById<QCheckBox>(d, kShadow)->click();
-                         ControlById<QComboBox>(d, kShadowLevel)->setCurrentIndex(4);
-                         ControlById<QCheckBox>(d, kOutline)->click();
-                         ControlById<QComboBox>(d, kOutlineLevel)->setCurrentIndex(2);
-                         ControlById<QCheckBox>(d, kGradient)->click();
-                         ControlById<QComboBox>(d, kGradientDirection)->setCurrentIndex(3);
-                         ControlById<QCheckBox>(d, kItalic)->click();
+                         ControlNamed<QCheckBox>(d, "shadowCheck")->click();
+                         ControlNamed<QComboBox>(d, "shadowLevelCombo")->setCurrentIndex(4);
+                         ControlNamed<QCheckBox>(d, "outlineCheck")->click();
+                         ControlNamed<QComboBox>(d, "outlineLevelCombo")->setCurrentIndex(2);
+                         ControlNamed<QCheckBox>(d, "gradientCheck")->click();
+                         ControlNamed<QComboBox>(d, "gradientDirectionCombo")->setCurrentIndex(3);
+                         ControlNamed<QCheckBox>(d, "italicCheck")->click();
                          ok ? Ok(d) : Cancel(d);
                      }),
                  ok);
@@ -220,7 +219,7 @@ class TestFontDialog : public QObject {
                 FontStyle style = shipped;
                 QVERIFY(Run(style, [&](QDialog* d) {
                     QTest::qWait(400);  // past the moment the message would come
-                    QCOMPARE(ControlById<QComboBox>(d, kFace)->currentText(), face);
+                    QCOMPARE(ControlNamed<QComboBox>(d, "faceCombo")->currentText(), face);
                     Ok(d);
                 }));
                 QCOMPARE(messages.count(), 0);
@@ -253,7 +252,7 @@ class TestFontDialog : public QObject {
         QVERIFY(Run(style, [&](QDialog* d) {
             shown = d;
             QCOMPARE(messages.count(), 0);  // not before the dialog stands
-            QCOMPARE(ControlById<QComboBox>(d, kFace)->currentText(), selected);
+            QCOMPARE(ControlNamed<QComboBox>(d, "faceCombo")->currentText(), selected);
             QTest::qWait(450);
             Ok(d);
         }));
@@ -279,12 +278,12 @@ class TestFontDialog : public QObject {
         if (fixedPitch) messages.answer(IDOK, QStringLiteral("此功能要求 {等宽字体}"));
         FontStyle style = PlainStyle(fixedPitch);
         QVERIFY(Run(style, [&](QDialog* d) {
-            const QStringList faces = Items(ControlById<QComboBox>(d, kFace));
+            const QStringList faces = Items(ControlNamed<QComboBox>(d, "faceCombo"));
             QVERIFY(faces.contains(kEmbeddedFixedFamily));
             QCOMPARE(faces.contains(kEmbeddedFamily), !fixedPitch);
             QCOMPARE(faces.contains(QStringLiteral("DejaVu Sans")), !fixedPitch);
             QCOMPARE(faces.contains(QStringLiteral("DejaVu Sans Mono")), true);
-            auto* help = d->findChild<QLabel*>(QString::number(kMissingFaceLink));
+            auto* help = d->findChild<QLabel*>(QStringLiteral("missingFaceLink"));
             QCOMPARE(help != nullptr, fixedPitch);
             if (help) QTest::mouseClick(help, Qt::LeftButton);
             Ok(d);
@@ -310,7 +309,7 @@ class TestFontDialog : public QObject {
         QVERIFY(!Run(
             style,
             [&](QDialog* d) {
-                auto* note = d->findChild<QLabel*>(QString::number(kLongestNote));
+                auto* note = d->findChild<QLabel*>(QStringLiteral("longestNameNote"));
                 QCOMPARE(note != nullptr, shown);
                 if (note) QCOMPARE(note->text(), QStringLiteral("注:按最长的名单计算字号"));
                 Cancel(d);
@@ -324,8 +323,8 @@ class TestFontDialog : public QObject {
         FontStyle style = PlainStyle();
         {
             ModalScript script;
-            script.on("dialog277", [](QDialog* d) {
-                QTest::mouseClick(ControlById<QWidget>(d, kColor), Qt::LeftButton);
+            script.on("fontDialog", [](QDialog* d) {
+                QTest::mouseClick(ControlNamed<QWidget>(d, "colorSwatch"), Qt::LeftButton);
                 Ok(d);
             });
             script.onNext<QColorDialog>([&](QColorDialog* c) {
@@ -349,8 +348,8 @@ class TestFontDialog : public QObject {
         QList<QColor> offered;
         {
             ModalScript script;
-            script.on("dialog439", [](QDialog* d) {
-                QTest::mouseClick(ControlById<QWidget>(d, kOutlineColor), Qt::LeftButton);
+            script.on("rollingFontDialog", [](QDialog* d) {
+                QTest::mouseClick(ControlNamed<QWidget>(d, "outlineColorSwatch"), Qt::LeftButton);
                 Cancel(d);
             });
             script.onNext<QColorDialog>([&](QColorDialog* c) {
@@ -368,8 +367,8 @@ class TestFontDialog : public QObject {
         FontStyle style = PlainStyle();
         style.color = ColorRef(220, 0, 0);
         QVERIFY(!Run(style, [](QDialog* d) {
-            auto* preview = ControlById<QWidget>(d, kPreview);
-            auto* size = ControlById<QLineEdit>(d, kSize);
+            auto* preview = ControlNamed<QWidget>(d, "fontPreview");
+            auto* size = ControlNamed<QLineEdit>(d, "sizeCombo");
             size->setText("20");
             const int small = PixelsOf(preview, QColor(220, 0, 0));
             QVERIFY(small > 20);
@@ -382,7 +381,7 @@ class TestFontDialog : public QObject {
             QVERIFY2(std::abs(scaled - large) < large / 5,
                      qPrintable(QString("%1 vs %2").arg(scaled).arg(large)));
             // A gradient replaces the text colour.
-            ControlById<QCheckBox>(d, kGradient)->click();
+            ControlNamed<QCheckBox>(d, "gradientCheck")->click();
             QCOMPARE(PixelsOf(preview, QColor(220, 0, 0)), 0);
             Cancel(d);
         }));
@@ -415,13 +414,13 @@ class TestFontDialog : public QObject {
             style,
             [&](QDialog* d) {
                 dialog = d;
-                QTest::mouseClick(ControlById<QLabel>(d, kDownloadLink), Qt::LeftButton);
-                QTest::mouseClick(ControlById<QLabel>(d, kPerAwardLink), Qt::LeftButton);
+                QTest::mouseClick(ControlNamed<QLabel>(d, "downloadFontsLink"), Qt::LeftButton);
+                QTest::mouseClick(ControlNamed<QLabel>(d, "perAwardFontLink"), Qt::LeftButton);
                 Cancel(d);
             },
             true);
         Run(style, [&](QDialog* d) {
-            QVERIFY(!d->findChild<QLabel*>(QString::number(kPerAwardLink)));
+            QVERIFY(!d->findChild<QLabel*>(QStringLiteral("perAwardFontLink")));
             Cancel(d);
         });
         SetAwardSettingsOpener({});
@@ -460,11 +459,11 @@ class TestFontDialog : public QObject {
             ControlById<QPushButton>(d, button)->click();
             keep ? Ok(d) : Cancel(d);
         });
-        script.on("dialog277", [](QDialog* d) {
-            QVERIFY(d->findChild<QLabel*>(QString::number(kLongestNote)));
-            auto* size = ControlById<QLineEdit>(d, kSize);
+        script.on("fontDialog", [](QDialog* d) {
+            QVERIFY(d->findChild<QLabel*>(QStringLiteral("longestNameNote")));
+            auto* size = ControlNamed<QLineEdit>(d, "sizeCombo");
             size->setText("99");
-            ControlById<QCheckBox>(d, kOutline)->click();
+            ControlNamed<QCheckBox>(d, "outlineCheck")->click();
             Ok(d);
         });
         int applied = 0;
@@ -485,8 +484,8 @@ class TestFontDialog : public QObject {
     // Both variants filled, every control named for screen readers.
     void snapshots_data() {
         QTest::addColumn<bool>("rolling");
-        QTest::newRow("dialog277") << false;
-        QTest::newRow("dialog439") << true;
+        QTest::newRow("fontDialog") << false;
+        QTest::newRow("rollingFontDialog") << true;
     }
     void snapshots() {
         QFETCH(bool, rolling);

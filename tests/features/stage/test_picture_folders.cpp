@@ -356,7 +356,7 @@ private slots:
                     ControlById<QComboBox>(d, kNames)->setEditText(QString());
                     QCOMPARE(ControlById<QPlainTextEdit>(d, kPreview)->toPlainText(), kNoBackground);
                     ControlById<QAbstractButton>(d, kSwatch)->click();
-                    ControlById<QPushButton>(d, IDOK)->click();
+                    ControlNamed<QPushButton>(d, "okButton")->click();
                 })
             .onNext<QColorDialog>([green](QColorDialog* c) {
                 c->setCurrentColor(green);
@@ -408,7 +408,7 @@ private slots:
             QCOMPARE(messages.count(), 0);
             QTRY_COMPARE(messages.count(), 1);
             QVERIFY(d->isVisible());
-            ControlById<QPushButton>(d, IDCANCEL)->click();
+            ControlNamed<QPushButton>(d, "cancelButton")->click();
         });
         QVERIFY(!RunLogoDialog(nullptr, kMainScreen));
         QVERIFY(messages.last().text.startsWith("Logos 枚举报错：\n" + QDir::toNativeSeparators(folder) + "\n\n"));
@@ -456,7 +456,7 @@ private slots:
                 [ending](QDialog* d) {
                     ControlById<QPushButton>(d, kBorder)->click();
                     ControlById<QPushButton>(d, kAlign)->click();
-                    ControlById<QPushButton>(d, ending)->click();
+                    ControlNamed<QPushButton>(d, ending == IDOK ? "okButton" : "cancelButton")->click();
                 })
             .on("dialog473",
                 [](QDialog* d) {
@@ -465,12 +465,12 @@ private slots:
                     QCOMPARE(width->maximum(), 50);
                     ControlById<QCheckBox>(d, 1611)->setChecked(true);
                     width->setValue(37);
-                    ControlById<QPushButton>(d, IDOK)->click();
+                    ControlNamed<QPushButton>(d, "okButton")->click();
                 })
             .on("dialog472", [](QDialog* d) {
                 ControlById<QAbstractButton>(d, 1603)->click();  // right
                 ControlById<QAbstractButton>(d, 1606)->click();  // bottom
-                ControlById<QPushButton>(d, IDOK)->click();
+                ControlNamed<QPushButton>(d, "okButton")->click();
             });
         QCOMPARE(RunLogoDialog(nullptr, kMainScreen), ending == IDOK);
         QVERIFY(script.finished());
@@ -523,7 +523,7 @@ private slots:
             ModalScript script;
             script.on(dialogName, [](QDialog* d) {
                 ControlById<QPushButton>(d, kAdd)->click();
-                ControlById<QPushButton>(d, IDOK)->click();
+                ControlNamed<QPushButton>(d, "okButton")->click();
             });
             QVERIFY(RunEditCommand(owner, command));
             QVERIFY(script.finished());

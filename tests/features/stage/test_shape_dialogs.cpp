@@ -59,7 +59,7 @@ private slots:
             ControlById<QRadioButton>(d, hClick)->click();
             ControlById<QRadioButton>(d, vClick)->click();
             Snapshot(d, DialogName(dialog));
-            ControlById<QPushButton>(d, 1)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         QVERIFY(AlignmentDialog(nullptr, dialog, align));
         QVERIFY(script.finished());
@@ -77,7 +77,7 @@ private slots:
             QVERIFY(ControlById<QRadioButton>(d, 1604)->isChecked());
             ControlById<QRadioButton>(d, 1601)->click();
             ControlById<QRadioButton>(d, 1606)->click();
-            ControlById<QPushButton>(d, 2)->click();
+            ControlNamed<QPushButton>(d, "cancelButton")->click();
         });
         QVERIFY(!AlignmentDialog(nullptr, kAlignTitlesDialog, align));
         QCOMPARE(int(align.horizontal), int(kAlignRight));
@@ -115,7 +115,7 @@ private slots:
             QCOMPARE(ControlById<QLabel>(d, 1613)->text(), QStringLiteral("边框粗细 %1‰").arg(shown));
             QCOMPARE(ControlById<QLabel>(d, 1615)->text(), QStringLiteral("圆角大小 5%"));
             Snapshot(d, DialogName(dialog) + "_" + QString::number(high));
-            ControlById<QPushButton>(d, 1)->click();
+            ControlNamed<QPushButton>(d, "okButton")->click();
         });
         QVERIFY(RoundedBorderDialog(nullptr, dialog, border, low, high));
         QCOMPARE(border.widthPermille, shown);
@@ -149,7 +149,7 @@ private slots:
             auto* on = ControlById<QCheckBox>(d, 1611);
             on->setChecked(false);
             for (int id : {1612, 1614, 1616}) QVERIFY(!ControlById<QWidget>(d, id)->isEnabled());
-            ControlById<QPushButton>(d, ok ? 1 : 2)->click();
+            ControlNamed<QPushButton>(d, ok ? "okButton" : "cancelButton")->click();
         });
         // The chooser's own modal loop returns to the border dialog, which the
         // script meets a second time.
@@ -181,7 +181,7 @@ private slots:
         ModalScript script;
         script.on(DialogName(kBorderLogoDialog), [&](QDialog* d) {
             QTest::mouseClick(ControlById<QLabel>(d, link), Qt::LeftButton);
-            ControlById<QPushButton>(d, 2)->click();
+            ControlNamed<QPushButton>(d, "cancelButton")->click();
         });
         RoundedBorderDialog(nullptr, kBorderLogoDialog, border, 1, 50);
         QCOMPARE(messages.count(), 1);
