@@ -5,7 +5,7 @@ The program folder lives on a small tmpfs this script mounts itself (as
 root, or as root of a user namespace made with `unshare`). Between rounds of
 operator actions a filler file takes more and more of the free space, until
 saves meet ENOSPC in every kind of action the driver plays. Then the filler
-goes and the event goes on.
+goes, the disk grows and the event goes on.
 
 Checked after every round, with the independent reader:
   - every data file whole, no winner twice, the sums of the draw right;
@@ -128,6 +128,10 @@ class Event:
 def run_event(args, mount_point):
     folder = os.path.join(mount_point, "program")
     os.makedirs(folder)
+    # The photos and workbooks the operator imports come from elsewhere (the
+    # driver keeps them beside the program folder): not from the full disk.
+    sources = tempfile.mkdtemp(prefix="lotix_full_disk_sources_")
+    os.symlink(sources, folder + "_来源")
     filler = os.path.join(mount_point, "filler")
     event = Event(args, folder)
     event.life(4)  # the list, the awards, the first actions, while there is room
@@ -136,7 +140,10 @@ def run_event(args, mount_point):
     for free_kib in (400, 300, 240, 200, 160, 120, 90, 60, 40, 20, 8, 0, 0, 0):
         fill_to(mount_point, filler, free_kib * 1024 + rng.randrange(4096))
         event.life(rng.randint(4, 8))
+    # Room again: the filler goes and the disk grows, as when the operator
+    # clears space (the photos imported meanwhile would fill it again).
     os.remove(filler)
+    subprocess.run(["mount", "-o", "remount,size=%dk" % (DISK_KIB * 16), mount_point], check=True)
     for _ in range(3):
         event.life(8, room_back=True)
     print("actions played          %d" % event.next_action)
@@ -146,6 +153,7 @@ def run_event(args, mount_point):
         event.problem("the disk never filled: nothing was tested")
     if event.stops_after == 0:
         event.problem("no stop saved once there was room again")
+    shutil.rmtree(sources, ignore_errors=True)
     for p in event.problems:
         print("PROBLEM " + p)
     return 1 if event.problems else 0
