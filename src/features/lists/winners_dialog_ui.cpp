@@ -83,9 +83,10 @@ QTableView* MakeListView(QWidget* parent, const QString& name, QAbstractItemMode
 // photo of the selected entry beside it in photo mode.
 class EntryListDialog : public QDialog {
 public:
+    // firstColumnPercent: the first column's share of the list's width.
     EntryListDialog(QWidget* owner, const QString& name, const QString& caption, QStringList headers,
-                    QList<int> rightAligned, std::vector<ListRow> rows)
-        : QDialog(owner) {
+                    QList<int> rightAligned, std::vector<ListRow> rows, int firstColumnPercent)
+        : QDialog(owner), firstColumnPercent_(firstColumnPercent) {
         setObjectName(name);
         setWindowTitle(caption);
         model_ = new ListRowsModel(std::move(headers), std::move(rightAligned), true, this);
@@ -125,10 +126,12 @@ protected:
     }
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
-        view_->setColumnWidth(0, view_->viewport()->width() * (objectName() == "remainingPoolDialog" ? 20 : 40) / 100);
+        view_->setColumnWidth(0, view_->viewport()->width() * firstColumnPercent_ / 100);
     }
 
 private:
+    int firstColumnPercent_;
+
     void ShowPhoto() {
         if (!PhotoMode()) return;
         const QModelIndexList rows = view_->selectionModel()->selectedRows();
@@ -439,7 +442,8 @@ void ShowRemainingPoolDialog(QWidget* owner, const DrawState& state) {
     int number = 0;
     for (const ParticipantEntry& e : state.pool)
         rows.push_back(EntryRow({QString::number(++number), WinnerRowText(photo, e)}, e));
-    EntryListDialog dialog(owner, QStringLiteral("remainingPoolDialog"), kPoolCaption, {kColumnNumber, kColumnEntry}, {0}, std::move(rows));
+    EntryListDialog dialog(owner, QStringLiteral("remainingPoolDialog"), kPoolCaption, {kColumnNumber, kColumnEntry}, {0}, std::move(rows),
+                           20);  // a number: narrow
     dialog.exec();
 }
 
@@ -451,7 +455,7 @@ void ShowAbandonedDialog(QWidget* owner, const DrawState& state) {
         for (const ParticipantEntry& e : node.entries) rows.push_back(EntryRow({award, WinnerRowText(photo, e)}, e));
     }
     EntryListDialog dialog(owner, QStringLiteral("abandonedWinnersDialog"), kAbandonedCaption, {kColumnAward, kColumnAbandoned}, {},
-                           std::move(rows));
+                           std::move(rows), 40);
     dialog.exec();
 }
 
