@@ -171,10 +171,6 @@ bool HandleStageKey(StageWindow& window, QKeyEvent* event) {
     return false;
 }
 
-void HandleStageTimer(StageWindow&, int id) {
-    if (IsPlaybackTimer(id)) PlayTick();
-}
-
 void ShowContextMenu(StageWindow& window, QPoint globalPos) {
     Application& app = App();
     const StageScreen screen = CurrentScreen(app.playWinnersShown, app.playParticipantsShown);

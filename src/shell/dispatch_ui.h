@@ -13,7 +13,6 @@ void DispatchCommand(StageWindow& window, int command);
 // Presenter keys and accelerators; returns true when the key was used.
 bool HandleStageKey(StageWindow& window, QKeyEvent* event);
 // Stage timers (ids in app/stage_hooks.h).
-void HandleStageTimer(StageWindow& window, int id);
 // The right-button menu of the current screen.
 void ShowContextMenu(StageWindow& window, QPoint globalPos);
 // Returns true when the window may close.

@@ -32,8 +32,6 @@ StageWindow::StageWindow(QWidget* parent)
     setPalette(pal);
     if (HasApp()) App().mainWindow = this;
     StageHooks& hooks = Stage();
-    hooks.startTimer = [this](int id, int ms) { StartTimer(id, ms); };
-    hooks.killTimer = [this](int id) { KillTimer(id); };
     hooks.minimizeProgram = [](QWidget* dialog) { MinimizeProgram(dialog); };
     InstallStageRenderer(*this);
 }
@@ -45,22 +43,6 @@ StageWindow::~StageWindow() {
 }
 
 void StageWindow::Dispatch(int command) { DispatchCommand(*this, command); }
-
-void StageWindow::StartTimer(int id, int periodMs) {
-    KillTimer(id);
-    const int qtId = startTimer(std::max(1, periodMs), Qt::PreciseTimer);
-    if (qtId == 0) return;
-    timers_.insert(id, qtId);
-    qtTimerToId_.insert(qtId, id);
-}
-
-void StageWindow::KillTimer(int id) {
-    const auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    killTimer(it.value());
-    qtTimerToId_.remove(it.value());
-    timers_.erase(it);
-}
 
 void StageWindow::CloseNow() {
     closingNow_ = true;
@@ -111,12 +93,6 @@ void StageWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void StageWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!HandleMouse(event)) QWidget::mouseMoveEvent(event);
-}
-
-void StageWindow::timerEvent(QTimerEvent* event) {
-    const auto it = qtTimerToId_.find(event->timerId());
-    if (it == qtTimerToId_.end()) return QWidget::timerEvent(event);
-    HandleStageTimer(*this, it.value());
 }
 
 void StageWindow::closeEvent(QCloseEvent* event) {

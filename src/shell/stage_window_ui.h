@@ -1,5 +1,5 @@
 // The stage: one borderless, topmost window ("LotixMain") that the audience
-// sees. It owns no logic of its own: keys, commands, timers and the right
+// sees. It owns no logic of its own: keys, commands and the right
 // button go to the dispatcher; painting and the mouse on the stage go to the
 // screen renderer.
 #pragma once
@@ -15,10 +15,6 @@ public:
 
     // One entry for every numbered command (menus, keys, buttons).
     void Dispatch(int command);
-    // Starts (or restarts with a new period) and stops the numbered stage timers.
-    void StartTimer(int id, int periodMs);
-    void KillTimer(int id);
-    bool TimerRunning(int id) const { return timers_.contains(id); }
     // Closes without asking (shutdown).
     void CloseNow();
 
@@ -30,7 +26,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -38,8 +33,6 @@ private:
     bool HandleMouse(QMouseEvent* event);
     bool StartWindowDrag(QPoint pos);
 
-    QHash<int, int> timers_;  // stage timer id -> Qt timer id
-    QHash<int, int> qtTimerToId_;
     bool closingNow_ = false;
 };
 

@@ -106,7 +106,7 @@ private slots:
             RollTick();
             StopAndDraw();
             QVERIFY(!App().rolling);
-            QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
+            QVERIFY(!Session().rollTimerActive());
             // The stage shows the winners; they come from the record's seed,
             // not from the names that were rolling.
             QCOMPARE(WinnersOf(App().draw, kFirst).mid(WinnersOf(App().draw, kFirst).size() - size), BatchTexts());
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(App().draw.currentAward, 1);
         QVERIFY(!App().rolling);
         QCOMPARE(App().draw.batchCount, 0);
-        QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
+        QVERIFY(!Session().rollTimerActive());
         QCOMPARE(App().draw.candidates.size(), App().draw.pool.size());
 
         RollOrNext();
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(App().draw.winners.empty());
         QCOMPARE(Texts(App().draw.pool), pool);
         QCOMPARE(Texts(App().draw.candidates), candidates);
-        QVERIFY(stage_->running.isEmpty() && !Session().rollTimerActive());
+        QVERIFY(!Session().rollTimerActive());
         QVERIFY(!QFile::exists(App().paths.coreFile));
         StopAndDraw();  // nothing is rolling: a late stop does nothing
         QVERIFY(App().draw.winners.empty());

@@ -103,7 +103,7 @@ private slots:
         messages.answer(IDOK, QStringLiteral("“二等奖” 还没有中奖名单"));
         QVERIFY(!StartPlayWinners(kSecond));
         QVERIFY(!App().playWinnersShown);
-        QVERIFY(!stage_->TimerRunning(kTimerPlayWinners));
+        QVERIFY(!PlaybackTimerRunning());
         App().participants.clear();
         messages.answer(IDOK, QStringLiteral("参选名单是空的"));
         stopMomentsOver_ = 0;
@@ -122,7 +122,7 @@ private slots:
         stopMomentsOver_ = 0;
         SendKey(stage_.get(), Qt::Key_Home);
         QVERIFY(App().playWinnersShown);
-        QVERIFY(stage_->TimerRunning(kTimerPlayWinners));
+        QVERIFY(PlaybackTimerRunning());
         QCOMPARE(stopMomentsOver_, 1);
         QVERIFY(WinnersPage().filter.isEmpty());
         QCOMPARE(WinnersPage().items.front().text, QStringLiteral("二等奖 (2名)"));  // reverse order by default
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(!App().playWinnersShown);
         // Back on the main screen the stop sound fades out, as it did on the way in.
         QCOMPARE(stopMomentsOver_, 1);
-        QVERIFY(!stage_->TimerRunning(kTimerPlayWinners));
+        QVERIFY(!PlaybackTimerRunning());
         QVERIFY(!StagePlayScreen(kPlayWinnersScreen).isOpen());
         QVERIFY(App().eventStarted);  // Esc left the screen, it cancelled nothing
         // Page Up: the current award only, from the bottom again.
@@ -199,7 +199,7 @@ private slots:
         MessageResponder messages;
         SendKey(stage_.get(), Qt::Key_M, Qt::AltModifier);
         QVERIFY(App().playParticipantsShown);
-        QVERIFY(stage_->TimerRunning(kTimerPlayParticipants));
+        QVERIFY(PlaybackTimerRunning());
         const PlayList& page = StagePlayScreen(kPlayParticipantsScreen).list();
         QCOMPARE(int(page.items.size()), 40 + 1);
         QCOMPARE(page.items.front().text, QStringLiteral("参选名单 (40名)"));
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(App().playParticipantsShown && !App().playWinnersShown);
         SendKey(stage_.get(), Qt::Key_PageUp);
         QVERIFY(!App().playParticipantsShown);
-        QVERIFY(!stage_->TimerRunning(kTimerPlayParticipants));
+        QVERIFY(!PlaybackTimerRunning());
         QVERIFY(!App().eventStarted);  // the presenter keys did not start the event
     }
 
@@ -220,7 +220,7 @@ private slots:
         MessageResponder messages;
         DrawFirstAward();
         QVERIFY(StartPlayWinners(QString()));
-        stage_->KillTimer(kTimerPlayWinners);  // ticks by hand
+        StopPlaybackTimer();  // ticks by hand
         const double step = WinnersPage().step;
         QTest::qWait(40);
         PlayTick();
@@ -246,7 +246,7 @@ private slots:
         App().draw.winners[0].entries.clear();
         RefreshPlayWinnersScreen();
         QVERIFY(!App().playWinnersShown);
-        QVERIFY(!stage_->TimerRunning(kTimerPlayWinners));
+        QVERIFY(!PlaybackTimerRunning());
     }
 
     // "设置..." on the play screen: the play-area settings; OK and Apply

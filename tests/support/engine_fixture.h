@@ -82,16 +82,11 @@ struct FakeClock {
     void SetClockBy(qint64 ms) { now = now.addMSecs(ms); }
 };
 
-// Records what the session tells the stage, and the timers the stage is
-// asked to run for the sound and the playback screens.
+// Records what the session tells the stage.
 struct StageRecorder {
-    QMap<int, int> running;  // timer id -> period
-    QStringList events;      // the session's signals, in order
+    QStringList events;  // the session's signals, in order
     QObject context;
     StageRecorder() {
-        StageHooks& s = Stage();
-        s.startTimer = [this](int id, int period) { running[id] = period; };
-        s.killTimer = [this](int id) { running.remove(id); };
         EventSession* session = &Session();
         auto note = [this, session](auto signal, const char* name) {
             QObject::connect(session, signal, &context, [this, name] { events << QString::fromLatin1(name); });

@@ -1,8 +1,10 @@
 #include "features/stage/stage_pixels_ui.h"
 #include "features/stage/play_screen_ui.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -29,6 +31,18 @@ QElapsedTimer g_lastTick;
 constexpr double kMaxTicksAtOnce = 5;
 constexpr int kPlayTimerPeriodMs = 10;
 
+// Moves the page of the screen on show; runs only while one is shown.
+QTimer& PlayTimer() {
+    static QTimer* timer = [] {
+        auto* t = new QTimer(qApp);
+        t->setTimerType(Qt::PreciseTimer);
+        t->setInterval(kPlayTimerPeriodMs);
+        QObject::connect(t, &QTimer::timeout, [] { PlayTick(); });
+        return t;
+    }();
+    return *timer;
+}
+
 QWidget* Owner(QWidget* owner) { return owner ? owner : g_window.data(); }
 
 void ReleaseCapture() {
@@ -41,10 +55,6 @@ void UpdateWindow(const QRect& rect = QRect()) {
         g_window->update();
     else
         g_window->update(ToWindow(*g_window, rect));
-}
-
-int TimerOf(int screen) {
-    return screen == kPlayWinnersScreen ? kTimerPlayWinners : kTimerPlayParticipants;
 }
 
 bool ScreenShown(const Application& app, int screen) {
@@ -67,9 +77,7 @@ void Open(int screen, const QString& filter) {
     app.playParticipantsShown = screen == kPlayParticipantsScreen ? 1 : 0;
     if (g_window) play.SetSize(CanvasSize(StageDeviceSize(*g_window)));
     play.Open(app, filter);
-    KillStageTimer(
-        TimerOf(screen == kPlayWinnersScreen ? kPlayParticipantsScreen : kPlayWinnersScreen));
-    StartStageTimer(TimerOf(screen), kPlayTimerPeriodMs);
+    PlayTimer().start();
     g_lastTick.start();
     play.RebuildAll(app);
     UpdateWindow();
@@ -165,10 +173,8 @@ void StopPlayback() {
     Application& app = App();
     // The edit mode belongs to the screen on show: leaving it cancels the edit.
     if (app.editMode && PlayScreenOnShow()) CancelEditing();
-    for (int screen : {kPlayWinnersScreen, kPlayParticipantsScreen}) {
-        KillStageTimer(TimerOf(screen));
-        StagePlayScreen(screen).Close();
-    }
+    PlayTimer().stop();
+    for (int screen : {kPlayWinnersScreen, kPlayParticipantsScreen}) StagePlayScreen(screen).Close();
     app.playWinnersShown = app.playParticipantsShown = 0;
     RepaintAll();
     UpdateWindow();
@@ -202,7 +208,9 @@ void ApplyPlaySettings(int screen) {
     UpdateWindow();
 }
 
-bool IsPlaybackTimer(int id) { return id == kTimerPlayWinners || id == kTimerPlayParticipants; }
+bool PlaybackTimerRunning() { return PlayTimer().isActive(); }
+
+void StopPlaybackTimer() { PlayTimer().stop(); }
 
 bool IsPlaybackCommand(int command) {
     switch (command) {

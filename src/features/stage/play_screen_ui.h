@@ -42,4 +42,6 @@ void ApplyPlaySettings(int screen);
 // false for any other command.
 bool IsPlaybackCommand(int command);
 bool RunPlaybackCommand(QWidget& owner, int command);
-bool IsPlaybackTimer(int id);
+// The 10 ms timer that moves the page of the screen on show (tests tick by hand).
+bool PlaybackTimerRunning();
+void StopPlaybackTimer();
