@@ -188,22 +188,6 @@ class TestDrawRecord : public QObject {
         ResumeEvent();
     }
 
-    // What the participant list does when it saves participants added
-    // while the event runs.
-    void AddParticipants(const QStringList& texts) {
-        Application& app = App();
-        EntryList list = app.participants;
-        for (const QString& t : texts) list.push_back(MakeEntry(t));
-        QVERIFY(Session().SaveGrownList(nullptr, app.listSettings, list));
-    }
-
-    void TakeBack(TakeBackKind kind, const QString& award, const QString& who) {
-        Application& app = App();
-        DrawState working = app.draw;
-        QCOMPARE(TakeBackWinner(working, app.participants, app.awards, kind, award, who, false), TakeBackResult::Done);
-        const WinnerEdits edits{kind == TakeBackKind::Withdraw, kind == TakeBackKind::Abandon};
-        QCOMPARE(SaveWinnerChanges(nullptr, working, edits), WinnerSaveResult::Saved);
-    }
 
     QString Copy(const QString& path, const QString& name) {
         const QString to = copies_.filePath(QString::number(seeds_) + u'-' + name);
@@ -235,12 +219,12 @@ class TestDrawRecord : public QObject {
         SetSaveStepHook(nullptr);
         RollAndStop(0);  // 一等奖 4: complete
         const QStringList first = WinnersOf(app.draw, kFirst);
-        TakeBack(TakeBackKind::Withdraw, kFirst, first[1]);
-        TakeBack(TakeBackKind::Abandon, kFirst, first[2]);
+        TakeBackAndSave(TakeBackKind::Withdraw, kFirst, first[1]);
+        TakeBackAndSave(TakeBackKind::Abandon, kFirst, first[2]);
         keepCopy(QStringLiteral("core-takeback.lx8"), 2);
         RollOrNext();  // back to 一等奖: two places free
         // Added while the roll runs: the stop's pool holds them.
-        AddParticipants({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙")});
+        SaveAddedDuringEvent({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙")});
         RollAndStop(1);
         RollOrNext();  // 一等奖 is complete again: on to 二等奖
         RollAndStop(0);
@@ -524,7 +508,7 @@ private slots:
         const QString record = RecordPath();
         QVERIFY(!record.isEmpty());
         RollAndStop();
-        TakeBack(TakeBackKind::Withdraw, kFirst, WinnersOf(App().draw, kFirst).value(0));
+        TakeBackAndSave(TakeBackKind::Withdraw, kFirst, WinnersOf(App().draw, kFirst).value(0));
         const int withdrawal = LastEntry(record);
         const QString copy = Copy(App().paths.coreFile, QStringLiteral("core-withdrawn.lx8"));
         QVERIFY(!copy.isEmpty());

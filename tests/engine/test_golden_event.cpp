@@ -100,21 +100,6 @@ class TestGoldenEvent : public QObject {
         }
     }
 
-    // What the participant list does when it saves names added during the event.
-    void AddDuringEvent(const QStringList& texts) {
-        Application& app = App();
-        EntryList list = app.participants;
-        for (const QString& t : texts) list.push_back(MakeEntry(t));
-        QVERIFY(Session().SaveGrownList(nullptr, app.listSettings, list));
-    }
-
-    void TakeBack(TakeBackKind kind, const QString& award, const QString& who) {
-        Application& app = App();
-        DrawState working = app.draw;
-        QCOMPARE(TakeBackWinner(working, app.participants, app.awards, kind, award, who, false), TakeBackResult::Done);
-        const WinnerEdits edits{kind == TakeBackKind::Withdraw, kind == TakeBackKind::Abandon};
-        QCOMPARE(SaveWinnerChanges(nullptr, working, edits), WinnerSaveResult::Saved);
-    }
 
     void RunEvent(FakeClock& clock) {
         MessageResponder messages(MessageResponder::AnswerDefault);
@@ -152,15 +137,15 @@ class TestGoldenEvent : public QObject {
         Checkpoint(QStringLiteral("stops"));
 
         const QStringList first = WinnersOf(app.draw, kFirst);
-        TakeBack(TakeBackKind::Withdraw, kFirst, first[1]);
+        TakeBackAndSave(TakeBackKind::Withdraw, kFirst, first[1]);
         Checkpoint(QStringLiteral("withdrawn"));
-        TakeBack(TakeBackKind::Abandon, kFirst, first[3]);
+        TakeBackAndSave(TakeBackKind::Abandon, kFirst, first[3]);
         Checkpoint(QStringLiteral("abandoned"));
 
         RollOrNext();  // back to the first award, two places free
         QVERIFY(app.rolling);
         clock.Advance(800);
-        AddDuringEvent({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙"), QStringLiteral("迟到者丙")});
+        SaveAddedDuringEvent({QStringLiteral("迟到者甲"), QStringLiteral("迟到者乙"), QStringLiteral("迟到者丙")});
         clock.Advance(2500);
         StopAndDraw();
         Checkpoint(QStringLiteral("added"));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QTest>
 #include <QMap>
 #include <QSet>
 
@@ -17,6 +18,7 @@
 #include "model/core_file.h"
 #include "engine/engine.h"
 #include "engine/event_session.h"
+#include "engine/winners.h"
 #include "files/envelope.h"
 
 namespace drawfix {
@@ -135,6 +137,23 @@ inline QStringList AllWinners(const DrawState& d) {
     QStringList out;
     for (const AwardNode& node : d.winners) out << Texts(node.entries);
     return out;
+}
+
+// What the participant list does when it saves names added during the event.
+inline void SaveAddedDuringEvent(const QStringList& texts) {
+    Application& app = App();
+    EntryList list = app.participants;
+    for (const QString& t : texts) list.push_back(MakeEntry(t));
+    QVERIFY(Session().SaveGrownList(nullptr, app.listSettings, list));
+}
+
+// What the winners management does when it saves one withdrawal or abandonment.
+inline void TakeBackAndSave(TakeBackKind kind, const QString& award, const QString& who) {
+    Application& app = App();
+    DrawState working = app.draw;
+    QCOMPARE(TakeBackWinner(working, app.participants, app.awards, kind, award, who, false), TakeBackResult::Done);
+    const WinnerEdits edits{kind == TakeBackKind::Withdraw, kind == TakeBackKind::Abandon};
+    QCOMPARE(SaveWinnerChanges(nullptr, working, edits), WinnerSaveResult::Saved);
 }
 
 inline QByteArray ReadAll(const QString& path) {
