@@ -47,80 +47,12 @@
 #include "platform/error_codes.h"
 #include "platform/permissions.h"
 #include "features/stage/picture.h"
+#include "features/lists/prize_picture_ui.h"
+#include "features/lists/award_texts.h"
 
 namespace {
 
-const QString kRoundFrameHelp = QStringLiteral("圆角边框 (奖品图)：\n进入主界面设置状态 > 点右键 > 选其它区 \n\n\n ");
-const QString kAutoLayoutHelp = QStringLiteral("自动布局：\n最大化滚动区中文字、照片的显示　　　   \n\n\n ");
-const QString kDefaultSizeHelp = QStringLiteral("滚动区缺省字号：\n进入主界面设置状态 > 点右键 > 选滚动区 \n\n\n ");
-const QString kFontNameHelp = QStringLiteral("滚动区字体名：\n进入主界面设置状态 > 点右键 > 选滚动区 \n\n\n ");
-const QString kRepeatRunning = QStringLiteral("1. 不会重复中奖：  类似抽奖箱的概念，里面的名单抽一个少一个，所以不会重复中奖。\n\n2. 想重复中奖呢：  例如，最后的大奖想所有人都可以抽。 复制软件文件夹一份，就变成又一个独立的软件，大奖单独用一个软件抽。\n\n3. 新复制的软件：  与原来的软件是完全独立的，仅初始状态相同。 可结束抽奖，删除原有奖项，添加大奖等。");
-// The same text without the event: the copy need not end anything.
-const QString kRepeatIdle = kRepeatRunning.left(kRepeatRunning.indexOf(QStringLiteral("3. "))) +
-                             QStringLiteral("3. 新复制的软件：  与原软件是完全独立的，仅初始状态相同。 可删除原有奖项，添加大奖等。");
-const QString kInterleaveHelp = QStringLiteral("奖项穿插的方法：\n把一个奖项拆分成多个奖项，奖项之间就可以相互穿插了。   \n例如：一等奖A轮、二等奖A轮、一等奖B轮、二等奖B轮…\n\n\n ");
-const QString kGreyButtons = QStringLiteral("1. 按钮灰色的 ?\n    需要先结束抽奖： 主菜单 > 抽奖 > 结束抽奖活动　　　　\n\n2. 中途加奖项\n    参看父窗口右侧： 中途加奖项、中途其它修改\n\n3. 改列数、字号\n    参看父窗口右侧： 中途改列数、字号");
-const QString kAdvancedHelp = QStringLiteral("高级功能、高级用法：\n主菜单 > 帮助 > 高级用法，里面有各种功能的用法说明。");
-const QString kMidEventOther = QStringLiteral(
-    "奖项 - 中途其它修改\n\n"
-    "1. 奖项设错了：中途加上更正后的奖项，设错的奖项不抽即可。\n"
-    "2. 抽错了：可在中奖名单中撤消 (撤消的人回到奖池)。\n"
-    "3. 误按开始：滚动时按 Esc 键取消本次滚动，名单保持不变。");
-const QString kLimitReached = QStringLiteral("最多 %1 个奖项，已达上限。").arg(kMaxAwards);
-
 constexpr QRgb kSequenceGrey = qRgb(245, 245, 245);
-
-std::function<QString(QWidget*)>& Chooser() {
-    static std::function<QString(QWidget*)> chooser;
-    return chooser;
-}
-
-QString PrizeFolder() { return App().paths.prizePictures; }
-
-std::function<qint64()>& PreviewClock() {
-    static std::function<qint64()> clock;
-    return clock;
-}
-
-qint64 NowMs() {
-    if (PreviewClock()) return PreviewClock()();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// A click reloads the preview (the file may have been replaced meanwhile),
-// but not more often than this.
-constexpr qint64 kClickPreviewGapMs = 250;
-
-QLabel* PreviewBox(QWidget* parent) {
-    QLabel* box = MakeLabel(parent, QString(), QStringLiteral("prizePicturePreview"));
-    box->setFrameShape(QFrame::StyledPanel);
-    box->setAlignment(Qt::AlignCenter);
-    box->setWordWrap(true);
-    box->setMinimumSize(200, 180);
-    return box;
-}
-
-// Loads a prize picture into a preview box: the picture scaled to fit, or a
-// note; returns the loaded picture (empty on failure or without a name).
-Picture ShowPrizePreview(QLabel* box, QLabel* caption, const QString& name) {
-    Picture picture;
-    box->clear();
-    caption->clear();
-    if (name.isEmpty()) return picture;
-    if (!picture.LoadFile(PrizeFolder() + u'/' + name, false)) {
-        caption->setText(QStringLiteral("%1\n无法加载：%2").arg(name, picture.lastError));
-        return picture;
-    }
-    const QSize room = box->size().expandedTo(QSize(200, 180)) - QSize(8, 8);
-    box->setPixmap(QPixmap::fromImage(picture.image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    QString text = QStringLiteral("%1\n%2×%3").arg(name).arg(picture.width).arg(picture.height);
-    const QString warning =
-        PrizePictureWarning(picture.width, picture.height, QFileInfo(picture.path).size(), picture.HasTransparency());
-    if (!warning.isEmpty()) text += u'\n' + warning;
-    caption->setText(text);
-    return picture;
-}
 
 QTableWidgetItem* Cell(const QString& text, bool number, bool grey = false) {
     auto* item = new QTableWidgetItem(text);
@@ -129,236 +61,8 @@ QTableWidgetItem* Cell(const QString& text, bool number, bool grey = false) {
     return item;
 }
 
+
 }  // namespace
-
-void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser) { Chooser() = std::move(chooser); }
-
-void SetPreviewClock(std::function<qint64()> clock) { PreviewClock() = std::move(clock); }
-
-QStringList PrizePictureFiles(QString* error) {
-    const QString folder = PrizeFolder();
-    int code = ERROR_SUCCESS;
-    QStringList names = ListFolderFiles(folder, kFolderPictureSuffixes, &code);
-    if (ClassifyFileError(code) == FileErrorKind::AccessDenied) {
-        RepairAccess(folder);
-        names = ListFolderFiles(folder, kFolderPictureSuffixes, &code);
-    }
-    if (code != ERROR_SUCCESS) {
-        if (error) *error = PrizeFileErrorText(QStringLiteral("奖品图枚举报错"), folder, code);
-        return {};
-    }
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
-QString AddPrizePicture(QWidget* owner, const QString& source) {
-    const QFileInfo info(source);
-    const QString programFolder = QDir::cleanPath(App().paths.programFolder);
-    if (QDir::cleanPath(info.absoluteFilePath()).startsWith(programFolder + u'/')) {
-        Warn(owner, QStringLiteral("不可从软件自己的文件夹中添加图片：\n%1\n\n请从别的文件夹选择。").arg(programFolder));
-        return {};
-    }
-    const QString suffix = info.suffix().toLower();
-    if (suffix == "heic" || suffix == "heif" || suffix == "webp") {
-        Warn(owner, QStringLiteral("不支持此格式：\n%1\n%2\n\n请先用看图软件或画图工具把图片另存为 jpg 或 png 等常见格式，再添加。")
-                        .arg(info.absolutePath(), info.fileName()));
-        return {};
-    }
-    if (suffix.isEmpty() || !kFolderPictureSuffixes.contains(u'.' + suffix)) {
-        Warn(owner, QStringLiteral("不支持此类文件：\n%1\n%2").arg(info.absolutePath(), info.fileName()));
-        return {};
-    }
-    Picture picture;
-    if (!picture.LoadFile(source, false)) {
-        Warn(owner, QStringLiteral("无法加载图片：\n%1\n%2\n\n%3").arg(info.absolutePath(), info.fileName(), picture.lastError));
-        return {};
-    }
-    const QString folder = PrizeFolder();
-    if (MakeFolderChain(folder) != 0) {
-        Warn(owner, QStringLiteral("无法创建文件夹：\n%1").arg(RelativeToProgramFolder(folder)));
-        return {};
-    }
-    RepairAccess(folder);
-    picture.LimitSize(700);
-    const QString target = folder + u'/' + info.fileName();
-    struct stat st {};
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
-        if (!AskYesNo(owner, QStringLiteral("奖品图文件夹中已有同名文件：\n%1\n\n替换它吗？").arg(info.fileName()), false, true))
-            return {};
-    } else if (const int code = LastErrorCode(); code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-        // Neither there nor plainly absent: writing would fail the same way.
-        ShowMessage(owner, PrizeFileErrorText(QStringLiteral("添加奖品图失败，无法检查同名文件"), target, code), App().title,
-                    MB_ICONERROR);
-        return {};
-    }
-    RepairAccess(target);
-    QByteArray bytes, format;
-    QString encoderError;
-    if (!EncodePicture(picture, &bytes, &format, &encoderError)) {
-        ShowMessage(owner,
-                    QStringLiteral("添加奖品图失败，图片无法存为 %1 格式：\n%2\n( %3 )")
-                        .arg(QString::fromLatin1(format.toUpper()), RelativeToProgramFolder(target), encoderError),
-                    App().title, MB_ICONERROR);
-        return {};
-    }
-    if (const int code = WritePictureFile(target, bytes); code != ERROR_SUCCESS) {
-        ShowMessage(owner, PrizeFileErrorText(QStringLiteral("添加奖品图失败"), target, code), App().title, MB_ICONERROR);
-        return {};
-    }
-    return info.fileName();
-}
-
-// --- add, modify, mid-event -------------------------------------------------------
-
-AwardEditDialog::AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Award>& awards, int editedIndex)
-    : QDialog(owner), kind_(kind), awards_(awards), editedIndex_(editedIndex) {
-    setObjectName(kind == Add ? QStringLiteral("addAwardDialog") : kind == Modify ? QStringLiteral("modifyAwardDialog") : QStringLiteral("midEventAwardDialog"));
-    setWindowTitle(kind == Add ? QStringLiteral("添加奖项") : kind == Modify ? QStringLiteral("修改奖项") : QStringLiteral("中途加奖项"));
-    if (kind == Modify) award_ = awards[static_cast<std::size_t>(editedIndex)];
-
-    auto* grid = new QGridLayout;
-    int row = 0;
-    auto field = [&](const QString& label, const QString& name, const QString& text, const QString& hint = {}) {
-        QLineEdit* edit = MakeEdit(this, name, text);
-        AddFormRow(grid, row++, label, edit, hint);
-        return edit;
-    };
-    const bool modify = kind == Modify;
-    field(QStringLiteral("奖项名："), kAwardName, FixedText(award_.name));
-    field(QStringLiteral("名额："), kAwardQuota, modify ? QString::number(award_.quota) : QString());
-    field(QStringLiteral("每次抽取数："), kAwardPerDraw, modify ? QString::number(award_.perDraw) : QString(), QStringLiteral("1-500"));
-    field(QStringLiteral("奖品名："), kAwardPrizeName, FixedText(award_.prizeName), QStringLiteral("可不填"));
-
-    picture_ = new QComboBox(this);
-    picture_->setObjectName(kAwardPicture);
-    picture_->setEditable(true);
-    picture_->setInsertPolicy(QComboBox::InsertAlphabetically);
-    QString listError;
-    picture_->addItems(PrizePictureFiles(&listError));
-    const QString current = FixedText(award_.prizePicture);
-    const int found = picture_->findText(current);
-    if (found >= 0) picture_->setCurrentIndex(found);
-    else picture_->setEditText(current);
-    AddFormRow(grid, row, QStringLiteral("奖品图："), picture_);
-    QPushButton* addPicture = MakeButton(this, QStringLiteral("addPrizePictureButton"), QStringLiteral("添加"));
-    addPicture->setAccessibleName(QStringLiteral("添加奖品图"));  // "添加" alone is the dialog's own title
-    grid->addWidget(addPicture, row++, 2);
-
-    field(QStringLiteral("分几列显示："), kAwardColumns, QString::number(award_.columns), QStringLiteral("1-15,0"));
-    field(QStringLiteral("字号："), kAwardFontSize, QString::number(award_.fontSize), QStringLiteral("16-200,0"));
-
-    auto* links = new QHBoxLayout;
-    links->addWidget(MakeInfoLink(this, QStringLiteral("autoLayoutHelpLink"), QStringLiteral("0=自动布局"), kAutoLayoutHelp));
-    links->addWidget(MakeInfoLink(this, QStringLiteral("defaultFontSizeHelpLink"), QStringLiteral("0=缺省字号"), kDefaultSizeHelp));
-    links->addWidget(MakeInfoLink(this, QStringLiteral("fontHelpLink"), QStringLiteral("字体"), kFontNameHelp));
-    links->addWidget(MakeInfoLink(this, QStringLiteral("roundFrameHelpLink"), QStringLiteral("圆角边框"), kRoundFrameHelp));
-    links->addStretch(1);
-
-    preview_ = PreviewBox(this);
-    auto* previewCaption = MakeLabel(this, QString(), QStringLiteral("prizePictureCaption"));
-    previewCaption->setWordWrap(true);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(preview_, 1);
-    right->addWidget(previewCaption);
-
-    auto* left = new QVBoxLayout;
-    if (kind == MidEvent)
-        left->addWidget(MakeLabel(this, QStringLiteral("如当前奖项未抽完,加到其前\n如当前奖项已抽完,加到其后")));
-    left->addLayout(grid);
-    left->addWidget(MakeLabel(this, QStringLiteral("显示不下时,自动缩小字号!")));
-    left->addLayout(links);
-    if (kind == MidEvent)
-        left->addWidget(MakeInfoLink(this, QStringLiteral("repeatWinsHelpLink"), QStringLiteral("可否重复中奖"),
-                                     QStringLiteral("中途加的奖项也从奖池中抽取：\n\n") + kRepeatRunning));
-    left->addStretch(1);
-
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 3);
-    body->addLayout(right, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(MakeOkCancelRow(this, QStringLiteral("确定")));
-
-    connect(addPicture, &QPushButton::clicked, this, &AwardEditDialog::ChoosePicture);
-    connect(picture_, &QComboBox::currentTextChanged, this, &AwardEditDialog::LoadPreview);
-    LoadPreview();
-    if (!listError.isEmpty())
-        QTimer::singleShot(250, this, [this, listError] { ShowMessage(this, listError, App().title, MB_ICONERROR); });
-}
-
-void AwardEditDialog::LoadPreview() {
-    QString name = picture_->currentText();
-    if (name.size() > kMaxPrizePicture) {
-        name.truncate(kMaxPrizePicture);
-        Warn(this, QStringLiteral("奖品图的文件名不可超出 %1 个字。").arg(kMaxPrizePicture));
-    }
-    ShowPrizePreview(preview_, findChild<QLabel*>("prizePictureCaption"), name);
-}
-
-void AwardEditDialog::ChoosePicture() {
-    const QString source = Chooser() ? Chooser()(this)
-                                     : QFileDialog::getOpenFileName(this, QString(), QString(), kPictureFilter);
-    if (source.isEmpty()) return;
-    const QString name = AddPrizePicture(this, source);
-    if (name.isEmpty()) return;
-    if (picture_->findText(name) < 0) picture_->addItem(name);
-    picture_->setCurrentIndex(picture_->findText(name));
-    LoadPreview();
-}
-
-void AwardEditDialog::accept() {
-    AwardFields fields{Control<QLineEdit>(this, kAwardName)->text(),     Control<QLineEdit>(this, kAwardQuota)->text(),
-                       Control<QLineEdit>(this, kAwardPerDraw)->text(),  Control<QLineEdit>(this, kAwardPrizeName)->text(),
-                       picture_->currentText(),                          Control<QLineEdit>(this, kAwardColumns)->text(),
-                       Control<QLineEdit>(this, kAwardFontSize)->text()};
-    Award checked = award_;
-    if (FieldError e = CheckAwardFields(fields, awards_, kind_ == Modify ? editedIndex_ : -1, &checked)) {
-        ShowFieldError(this, e);
-        return;
-    }
-    Picture picture;
-    if (!FixedText(checked.prizePicture).isEmpty() &&
-        picture.LoadFile(PrizeFolder() + u'/' + FixedText(checked.prizePicture), false))
-        WarnAboutPrizePicture(this, picture);
-    if (kind_ != Modify) {
-        checked.whiteList.clear();
-        checked.blackList.clear();
-        checked.chanceList.clear();
-        checked.whiteOnly = 0;
-        checked.createdFlag = kind_ == MidEvent ? 1 : 0;
-    }
-    award_ = checked;
-    QDialog::accept();
-}
-
-// --- columns and font size -------------------------------------------------------------------
-
-AwardLayoutDialog::AwardLayoutDialog(QWidget* owner, const Award& award)
-    : QDialog(owner), columns(award.columns), fontSize(award.fontSize), perDraw_(award.perDraw) {
-    setObjectName(QStringLiteral("awardLayoutDialog"));
-    setWindowTitle(QStringLiteral("改列数、字号"));
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(MakeLabel(this, QStringLiteral("奖项：")), 0, 0);
-    grid->addWidget(MakeLabel(this, FixedText(award.name)), 0, 1);
-    AddFormRow(grid, 1, QStringLiteral("分几列显示："), MakeEdit(this, kAwardColumns, QString::number(award.columns)));
-    grid->addWidget(MakeInfoLink(this, QStringLiteral("autoLayoutHelpLink"), QStringLiteral("0=自动布局"), kAutoLayoutHelp), 1, 2);
-    AddFormRow(grid, 2, QStringLiteral("字号："), MakeEdit(this, kAwardFontSize, QString::number(award.fontSize)));
-    grid->addWidget(MakeInfoLink(this, QStringLiteral("defaultFontSizeHelpLink"), QStringLiteral("0=缺省字号"), kDefaultSizeHelp), 2, 2);
-    grid->addWidget(MakeInfoLink(this, QStringLiteral("fontHelpLink"), QStringLiteral("字体"), kFontNameHelp), 3, 2);
-    grid->addLayout(MakeOkCancelRow(this, QStringLiteral("确定")), 4, 0, 1, 3);
-}
-
-void AwardLayoutDialog::accept() {
-    if (FieldError e = CheckColumnsAndFontSize(Control<QLineEdit>(this, kAwardColumns)->text(),
-                                               Control<QLineEdit>(this, kAwardFontSize)->text(), perDraw_, &columns,
-                                               &fontSize)) {
-        ShowFieldError(this, e);
-        return;
-    }
-    QDialog::accept();
-}
 
 // --- award settings -------------------------------------------------------------------
 
@@ -388,7 +92,7 @@ AwardSettingsDialog::AwardSettingsDialog(QWidget* owner) : QDialog(owner), award
 
     auto* previewCaption = MakeLabel(this, QString(), QStringLiteral("prizePictureCaption"));
     previewCaption->setWordWrap(true);
-    preview_ = PreviewBox(this);
+    preview_ = PrizePreviewBox(this);
 
     auto* side = new QVBoxLayout;
     auto add = [&](const QString& name, const QString& text) {
@@ -494,7 +198,7 @@ bool AwardSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
             // reloaded and the gap keeps this click from loading twice.
             const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
             if ((button == Qt::LeftButton || button == Qt::RightButton) &&
-                NowMs() - lastPreviewMs_ >= kClickPreviewGapMs)
+                PreviewNowMs() - lastPreviewMs_ >= kClickPreviewGapMs)
                 ShowPreview();
         }
     }
@@ -539,7 +243,7 @@ void AwardSettingsDialog::SetChanged() {
 }
 
 void AwardSettingsDialog::ShowPreview() {
-    lastPreviewMs_ = NowMs();
+    lastPreviewMs_ = PreviewNowMs();
     const QList<int> rows = SelectedRows();
     const QString name = rows.isEmpty() ? QString() : FixedText(awards_[static_cast<std::size_t>(rows.front())].prizePicture);
     ShowPrizePreview(preview_, findChild<QLabel*>("prizePictureCaption"), name);

@@ -1,6 +1,4 @@
-// "Lotix抽奖 - 奖项设置" with its working award list, the add, modify and
-// mid-event dialogs, the column and font-size change and the adding of prize
-// pictures.
+// "Lotix抽奖 - 奖项设置" with its working award list and its save.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +7,9 @@
 #include <vector>
 
 #include "model/records.h"
+#include "features/lists/award_edit_dialog_ui.h"
+#include "features/lists/award_layout_dialog_ui.h"
+#include "features/lists/prize_picture_ui.h"
 
 class QComboBox;
 class QLabel;
@@ -23,57 +24,6 @@ void ShowAwardSettingsDialog(QWidget* owner);
 // from the first of them). False when the save failed (shown over owner);
 // the running draw is as before then.
 bool SaveAwardList(QObject* owner, const std::vector<Award>& awards, bool changed, int firstAdded);
-
-// The file chooser of "添加" (tests replace it; empty = the system dialog).
-void SetPrizePictureChooser(std::function<QString(QWidget*)> chooser);
-
-// Milliseconds of a steady clock, used to space the preview reloads of
-// clicks (tests replace it; empty = the system's steady clock).
-void SetPreviewClock(std::function<qint64()> clock);
-
-
-// Copies a picture into the prize-picture folder (reduced to 700 pixels,
-// PNG when transparent); returns the file name, or empty after a refusal or
-// failure that has been shown.
-QString AddPrizePicture(QWidget* owner, const QString& source);
-
-// The candidate pictures of the prize-picture folder, sorted. A missing
-// folder has none; when the folder cannot be read even after its access is
-// repaired, *error receives the text to show.
-QStringList PrizePictureFiles(QString* error);
-
-class AwardEditDialog : public QDialog {
-    Q_OBJECT
-public:
-    enum Kind { Add, Modify, MidEvent };
-    AwardEditDialog(QWidget* owner, Kind kind, const std::vector<Award>& awards, int editedIndex);
-
-    const Award& award() const { return award_; }
-    void accept() override;
-
-private:
-    void LoadPreview();
-    void ChoosePicture();
-
-    Kind kind_;
-    const std::vector<Award>& awards_;
-    int editedIndex_;
-    Award award_;
-    QComboBox* picture_;
-    QLabel* preview_;
-};
-
-class AwardLayoutDialog : public QDialog {
-    Q_OBJECT
-public:
-    AwardLayoutDialog(QWidget* owner, const Award& award);
-    void accept() override;
-    int columns = 0;
-    int fontSize = 0;
-
-private:
-    int perDraw_;
-};
 
 class AwardSettingsDialog : public QDialog {
     Q_OBJECT
