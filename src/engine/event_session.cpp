@@ -13,7 +13,6 @@
 #include "model/record_settings.h"
 #include "model/screen_settings.h"
 #include "platform/drives.h"
-#include "platform/messages.h"
 
 using namespace draw_texts;
 
@@ -193,14 +192,12 @@ uint32_t EventSession::RandomBelow(uint32_t bound) const {
     return services_.randomBelow ? services_.randomBelow(bound) : UniformBelow(*app_.rng, bound);
 }
 
-bool EventSession::Save(QObject* owner, const std::vector<Award>& awards, const DrawState& draw, int kind,
-                        QString* errorText) const {
-    if (services_.saveCore)
-        return services_.saveCore(owner, app_.listSettings, app_.participants, awards, draw, kind, errorText);
-    return SaveCoreData(owner, app_.listSettings, app_.participants, awards, draw, kind, errorText);
+FileResult EventSession::Save(const std::vector<Award>& awards, const DrawState& draw) const {
+    if (services_.saveCore) return services_.saveCore(app_.listSettings, app_.participants, awards, draw);
+    return SaveCoreData(app_.listSettings, app_.participants, awards, draw);
 }
 
-bool EventSession::SaveGrownList(QObject* owner, const ListSettings& settings, const EntryList& entries) {
+FileResult EventSession::SaveGrownList(const ListSettings& settings, const EntryList& entries) {
     Application& app = app_;
     const std::size_t before = app.participants.size();
     const bool grows = app.eventStarted && entries.size() > before;
@@ -208,38 +205,30 @@ bool EventSession::SaveGrownList(QObject* owner, const ListSettings& settings, c
     RecordListAdded(entries, before);
     const std::size_t poolBefore = app.draw.pool.size();
     if (grows) app.draw.pool.insert(app.draw.pool.end(), entries.begin() + std::ptrdiff_t(before), entries.end());
-    const bool saved = services_.saveCore
-                           ? services_.saveCore(owner, settings, entries, app.awards, app.draw, kSaveParticipants, nullptr)
-                           : SaveCoreData(owner, settings, entries, app.awards, app.draw, kSaveParticipants);
+    const FileResult saved = services_.saveCore ? services_.saveCore(settings, entries, app.awards, app.draw)
+                                                : SaveCoreData(settings, entries, app.awards, app.draw);
     // ListSaved adds them to the running draw for good, with its follow-ups.
     app.draw.pool.erase(app.draw.pool.begin() + std::ptrdiff_t(poolBefore), app.draw.pool.end());
-    RecordOutcome(saved);
+    RecordOutcome(saved.ok());
     if (!saved) {
         --app.draw.listChanges;
-        return false;
+        return saved;
     }
     app.listSettings = settings;
     app.participants = entries;
     if (grows) ListSaved(before);
-    return true;
+    return saved;
 }
 
-QObject* EventSession::Owner() const { return app_.mainWindow; }
-
-int EventSession::Inform(const QString& text, unsigned flags) const {
-    return ShowMessage(Owner(), text, app_.title, flags);
+bool EventSession::Ask(SessionQuestion question) {
+    bool yes = false;  // nobody to answer: nothing changes
+    emit asked(question, &yes);
+    return yes;
 }
 
 bool EventSession::OnRemovableDrive() const {
     const QString folder = app_.paths.programFolder;
     return services_.onRemovableDrive ? services_.onRemovableDrive(folder) : IsOnRemovableDrive(folder);
-}
-
-void EventSession::ShowSaveError(const QString& text) const {
-    if (text.contains(QStringLiteral("新复制的软件")))
-        ShowWideMessage(Owner(), text, app_.title, MB_ICONERROR, 260);
-    else
-        ShowMessage(Owner(), text, app_.title, MB_ICONERROR);
 }
 
 void EventSession::StartRollTimer() { rollTimer_.start(std::max(1, RollTimerPeriodMs())); }
@@ -260,23 +249,22 @@ void EventSession::Start() {
     Application& app = app_;
     if (app.eventStarted) return;
     if (app.participants.empty()) {
-        Inform(kEmptyParticipants, MB_ICONINFORMATION);
+        emit refused(SessionNotice::EmptyParticipants);
         return;
     }
     if (app.awards.empty()) {
-        Inform(kNoAwards, MB_ICONINFORMATION);
+        emit refused(SessionNotice::NoAwards);
         return;
     }
     const bool heavy = app.listSettings.photoMode != 0 || app.participants.size() > 500;
     if (heavy && OnRemovableDrive() &&
-        Inform(kRemovableDrive, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        !Ask(SessionQuestion::RemovableDrive))
         return;
     qint64 totalQuota = 0;
     for (const Award& award : app.awards) totalQuota += award.quota;
     const int participantCount = static_cast<int>(app.participants.size());
     if (totalQuota > participantCount &&
-        ShowDialogMessage(Owner(), kDialogQuotaAboveParticipants, QuotaAboveParticipantsText(), kQuotaCaption,
-                          MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
+        !Ask(SessionQuestion::QuotaAboveParticipants))
         return;
 
     app.eventStarted = 1;
@@ -310,14 +298,12 @@ void EventSession::RollOrNext() {
     if (complete) {
         next = NextOpenAward(app.awards, draw.winners);
         if (next < 0) {
-            ShowDialogMessage(Owner(), kDialogAllAwardsDrawn, kAllDrawnLine1 + u'\n' + kAllDrawnLine2,
-                              kAllDrawnCaption, MB_ICONINFORMATION);
+            emit refused(SessionNotice::AllAwardsDrawn);
             return;
         }
     }
     if (app.antiMisPress.unlockFirst && app.rollLocked) {
-        ShowDialogMessage(Owner(), kDialogUnlockFirst, kUnlockLine1 + u'\n' + kUnlockLine2, kAntiMisPressCaption,
-                          MB_ICONINFORMATION);
+        emit refused(SessionNotice::UnlockFirst);
         return;
     }
     if (complete) {
@@ -333,11 +319,11 @@ void EventSession::RollOrNext() {
     const Award& award = app.awards[std::size_t(draw.currentAward)];
     if (draw.candidates.empty()) {
         if (draw.pool.empty()) {
-            Inform(kNobodyLeft, MB_ICONWARNING);
+            emit refused(SessionNotice::NobodyLeft);
             return;
         }
         if (award.whiteOnly) {
-            Inform(kWhiteListEmpty, MB_ICONWARNING);
+            emit refused(SessionNotice::WhiteListEmpty);
             return;
         }
     }
@@ -374,8 +360,7 @@ void EventSession::Stop() {
     DrawState& draw = app.draw;
     const AntiMisPress& guard = app.antiMisPress;
     if (guard.minRollOn && ElapsedWholeSeconds(app.rollStartMs, MonotonicMs()) < guard.minRollSeconds) {
-        ShowDialogMessage(Owner(), kDialogRollTooShort, kTooShortLine1 + u'\n' + TooShortLine2(guard.minRollSeconds),
-                          kAntiMisPressCaption, MB_ICONINFORMATION);
+        emit refused(SessionNotice::RollTooShort);
         return;
     }
 
@@ -395,9 +380,8 @@ void EventSession::Stop() {
     if (draw.batchCount > 0) entry = PrepareStopEntry(draw, AwardName(app, draw.currentAward));  // the pool before the stop
     RemoveBatchFromPool(draw, undo);
     RecordStopEntry(entry);  // on the disk before the save, so a save that never ends leaves a trace
-    QString errorText;
-    const bool saved = Save(Owner(), app.awards, draw, kSaveStop, &errorText);
-    RecordOutcome(saved);
+    const FileResult saved = Save(app.awards, draw);
+    RecordOutcome(saved.ok());
     if (saved) {
         DropBatchFromCandidates(*this, draw);
         // The corner fingerprint names the stop's entry, written after the winners were shown.
@@ -409,9 +393,7 @@ void EventSession::Stop() {
     draw.batch = rolled;
     draw.batchCount = 0;
     emit stopTakenBack();
-    const QString text = errorText + kBatchNotCounted;
-    emit saveFailed(text);
-    ShowSaveError(text);
+    emit saveFailed(kSaveStop, saved.error());
 }
 
 void EventSession::CancelRoll() {
@@ -430,8 +412,8 @@ void EventSession::End() {
     const bool hasResults = CountInList(app.draw.winners, QString()) > 0 ||
                             CountInList(app.draw.abandoned, QString()) > 0;
     if (hasResults) {
-        if (Inform(kEndConfirm1, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return;
-        if (Inform(kEndConfirm2, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+        if (!Ask(SessionQuestion::EndEvent)) return;
+        if (!Ask(SessionQuestion::EndEventAgain)) return;
     }
     if (app.rolling) CancelRoll();
     EndStopMoment();
@@ -440,7 +422,10 @@ void EventSession::End() {
     for (Award& award : awards) award.createdFlag = 0;
     DrawState empty;
     ResetDrawState(empty);
-    if (!Save(Owner(), awards, empty, kSaveEndEvent)) return;
+    if (const FileResult saved = Save(awards, empty); !saved) {
+        emit saveFailed(kSaveEndEvent, saved.error());
+        return;
+    }
     RecordEventEnd();
 
     app.eventStarted = 0;
@@ -461,8 +446,7 @@ void EventSession::Resume() {
     LoadPrizePicture(app.draw.currentAward);
     RebuildCandidates();
     if (const QString problem = ResumeRecord(app.awards, app.participants, app.draw); !problem.isEmpty())
-        ShowMessage(app.loadingWindow ? static_cast<QObject*>(app.loadingWindow) : Owner(), problem, app.title,
-                    MB_ICONWARNING);
+        emit recordProblem(problem);
     emit eventResumed();
 }
 
@@ -490,11 +474,7 @@ void EventSession::ClearAwardLists() {
         RebuildCandidates();
         if (app.rolling) Tick();
     }
-    QString errorText;  // the writer's own message is replaced by ours
-    if (!Save(Owner(), app.awards, app.draw, kClearAwardLists, &errorText)) {
-        emit saveFailed(kClearListsFailed);
-        Inform(kClearListsFailed, MB_ICONWARNING);
-    }
+    if (const FileResult saved = Save(app.awards, app.draw); !saved) emit saveFailed(kClearAwardLists, saved.error());
 }
 
 void EventSession::RestartRollTimer() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "files/file_error.h"
 #include "model/records.h"
 
 struct Application;
@@ -24,11 +25,27 @@ struct SessionServices {
     // Uniform in 0 … bound−1; empty: the program's seeded engine.
     std::function<uint32_t(uint32_t bound)> randomBelow;
     std::function<bool(const QString& folder)> onRemovableDrive;
-    // Writes the core data file; on failure the message goes to *errorText
-    // when given (else it is shown) and the result is false.
-    std::function<bool(QObject* owner, const ListSettings&, const EntryList&, const std::vector<Award>&,
-                       const DrawState&, int kind, QString* errorText)>
+    // Writes the core data file.
+    std::function<FileResult(const ListSettings&, const EntryList&, const std::vector<Award>&, const DrawState&)>
         saveCore;
+};
+
+// What the session tells the operator instead of going on; the stage words it.
+enum class SessionNotice {
+    EmptyParticipants,
+    NoAwards,
+    AllAwardsDrawn,
+    UnlockFirst,    // the anti-mis-press lock is on
+    NobodyLeft,
+    WhiteListEmpty,
+    RollTooShort,   // under the anti-mis-press minimum roll time
+};
+// What it asks before going on.
+enum class SessionQuestion {
+    RemovableDrive,          // a heavy event on a removable drive
+    QuotaAboveParticipants,
+    EndEvent,
+    EndEventAgain,
 };
 
 class EventSession : public QObject {
@@ -67,15 +84,14 @@ public:
     // Saves the participant list grown by names added during the event: the
     // record's list entry, the list and the pool with the newcomers in one
     // save, so a crash right after it cannot leave them listed but never
-    // drawable. They draw from the next stop. False when the save failed
-    // (its message shown to owner); nothing has changed then.
-    bool SaveGrownList(QObject* owner, const ListSettings& settings, const EntryList& entries);
+    // drawable. They draw from the next stop. Nothing has changed when the
+    // save failed; the caller words its error.
+    FileResult SaveGrownList(const ListSettings& settings, const EntryList& entries);
 
     SystemTime Now() const;
     qint64 MonotonicMs() const;
     uint32_t RandomBelow(uint32_t bound) const;
-    bool Save(QObject* owner, const std::vector<Award>& awards, const DrawState& draw, int kind,
-              QString* errorText = nullptr) const;
+    FileResult Save(const std::vector<Award>& awards, const DrawState& draw) const;
     Application& app() const { return app_; }
 
     bool rollTimerActive() const { return rollTimer_.isActive(); }
@@ -104,16 +120,24 @@ signals:
     // The participant list changed while the event runs (or the pool did).
     void listChanged();
     void eventEnded();
-    // A save failed; text is the message the operator is shown.
-    void saveFailed(const QString& text);
+    // The command was refused; nothing changed.
+    void refused(SessionNotice notice);
+    // Asks before going on: *yes stays false unless a subscriber agrees.
+    void asked(SessionQuestion question, bool* yes);
+    // The picked-up event's draw record has a problem (text: what it is).
+    void recordProblem(const QString& text);
+    // The draw record could not be written (told once per event); the draw
+    // goes on without it.
+    void recordFailed(const QString& recordPath, const QString& error);
+    // A save of the session's own failed (kind: a CoreSaveKind); the stage
+    // words and shows it.
+    void saveFailed(int kind, const FileError& error);
 
 private:
     void StartRollTimer();
     void StopRollTimer();
-    QObject* Owner() const;  // of the session's messages: the stage
-    int Inform(const QString& text, unsigned flags) const;
+    bool Ask(SessionQuestion question);
     bool OnRemovableDrive() const;
-    void ShowSaveError(const QString& text) const;
 
     Application& app_;
     SessionServices services_;

@@ -11,7 +11,6 @@
 #include "engine/record_verify.h"
 #include "model/application.h"
 #include "platform/error_codes.h"
-#include "platform/messages.h"
 
 namespace {
 
@@ -109,10 +108,7 @@ void ReportOnce(const QString& error) {
     RecordState& s = S();
     if (s.failureShown) return;
     s.failureShown = true;
-    ShowMessage(App().mainWindow,
-                QStringLiteral("抽奖记录写不进去：\n%1\n\n%2\n\n抽奖照常进行，抽奖数据照常保存；这次活动的记录不完整。")
-                    .arg(QDir::toNativeSeparators(s.path), error),
-                App().title, MB_ICONWARNING);
+    emit Session().recordFailed(s.path, error);
 }
 
 // Adds the common fields and appends; the chain moves on only when the

@@ -9,7 +9,6 @@
 #include "engine/winners_texts.h"
 #include "model/application.h"
 #include "model/core_file.h"
-#include "platform/messages.h"
 
 namespace {
 
@@ -54,13 +53,6 @@ int PoolPosition(const EntryList& pool, const EntryList& participants, int listI
     for (std::size_t i = std::size_t(listIndex) + 1; i < participants.size(); ++i)
         if (const int at = find(participants[i]); at >= 0) return at;
     return int(pool.size());
-}
-
-void ShowSaveError(QObject* owner, const QString& text) {
-    if (text.contains(QStringLiteral("新复制的软件")))
-        ShowWideMessage(owner, text, App().title, MB_ICONERROR, 260);
-    else
-        ShowMessage(owner, text, App().title, MB_ICONERROR);
 }
 
 }  // namespace
@@ -157,11 +149,8 @@ SavePosition PlanWinnerSave(const DrawState& working, const std::vector<Award>& 
     return {working.currentAward, working.batchCount, false};
 }
 
-WinnerSaveResult SaveWinnerChanges(QObject* owner, DrawState& working, const WinnerEdits& edits) {
+FileResult CommitWinnerChanges(DrawState& working, const WinnerEdits& edits) {
     Application& app = App();
-    if (edits.Any() &&
-        ShowMessage(owner, SaveQuestion(edits), app.title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-        return WinnerSaveResult::Declined;
     if (app.rolling) {
         CancelRoll();
         working.batchCount = 0;
@@ -171,21 +160,18 @@ WinnerSaveResult SaveWinnerChanges(QObject* owner, DrawState& working, const Win
     const SavePosition position = PlanWinnerSave(working, app.awards, edits);
     working.currentAward = position.currentAward;
     working.batchCount = position.batchCount;
-    QString errorText;
     RecordTakeBacks(app.draw, working);
-    const bool saved = Session().Save(owner, app.awards, working, kSaveWinnersManagement, &errorText);
-    RecordOutcome(saved);
+    const FileResult saved = Session().Save(app.awards, working);
+    RecordOutcome(saved.ok());
     if (!saved) {
         working.currentAward = oldAward;
         working.batchCount = oldBatch;
-        ShowSaveError(owner, errorText);
-        return WinnerSaveResult::Failed;
+        return saved;
     }
 
     app.draw = std::move(working);
-    if (!edits.Any()) return WinnerSaveResult::Saved;
-    Session().TakeBackSaved(position.awardChanged, edits.withdrewAny);
-    return WinnerSaveResult::Saved;
+    if (edits.Any()) Session().TakeBackSaved(position.awardChanged, edits.withdrewAny);
+    return saved;
 }
 
 void AddParticipantsDuringEvent(std::size_t firstNew) {

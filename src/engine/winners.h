@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "files/file_error.h"
 #include "model/records.h"
 
 enum class TakeBackKind { Withdraw, Abandon };
@@ -65,11 +66,12 @@ SavePosition PlanWinnerSave(const DrawState& working, const std::vector<Award>& 
 
 enum class WinnerSaveResult { Declined, Failed, Saved };
 
-// "保存" of dialog 168: asks, cancels a running roll, moves the copy to the
-// next open award, writes it, and on success makes it App().draw (the copy is
-// moved out) and brings the stage up to date. A declined question or a
-// failed write leaves the copy as it was (the failure is shown to owner).
-WinnerSaveResult SaveWinnerChanges(QObject* owner, DrawState& working, const WinnerEdits& edits);
+// The save of the winners management once the operator agreed (the
+// question is SaveQuestion's): cancels a running roll, moves the copy to the
+// next open award, writes it, and on success makes it App().draw (the copy
+// is moved out) and brings the stage up to date. A failed write leaves the
+// copy as it was; the caller words the error.
+FileResult CommitWinnerChanges(DrawState& working, const WinnerEdits& edits);
 
 // The participant list saved a list that grew while the event runs: the
 // participants from firstNew on join the pool and the draw.

@@ -10,10 +10,10 @@ constexpr qint64 kPayloadBytes = sizeof(AntiMisPress::minRollOn) +
                                  sizeof(AntiMisPress::minRollSeconds) +
                                  sizeof(AntiMisPress::unlockFirst);
 
-bool LoadAntiMisPress(QObject* owner) {
+FileResult LoadAntiMisPress() {
     Application& app = App();
     return LoadSettingsFile(
-        owner, app.paths.antiMisPressFile, EnvelopeVariant::B, EnvelopeFileCap(kPayloadBytes),
+        app.paths.antiMisPressFile, EnvelopeVariant::B, EnvelopeFileCap(kPayloadBytes),
         [&app](PayloadReader& in) {
             AntiMisPress loaded;
             if (!in.Value(loaded.minRollOn) || !in.Value(loaded.minRollSeconds) || !in.Value(loaded.unlockFirst))
@@ -28,8 +28,8 @@ bool LoadAntiMisPress(QObject* owner) {
         [&app] { app.antiMisPress = AntiMisPress{}; });
 }
 
-bool SaveAntiMisPress(QObject* owner, const AntiMisPress& settings) {
-    return SaveSettingsFile(owner, App().paths.antiMisPressFile, EnvelopeVariant::B, [&settings](PayloadWriter& out) {
+FileResult SaveAntiMisPress(const AntiMisPress& settings) {
+    return SaveSettingsFile(App().paths.antiMisPressFile, EnvelopeVariant::B, [&settings](PayloadWriter& out) {
         return out.Value(settings.minRollOn) && out.Value(settings.minRollSeconds) && out.Value(settings.unlockFirst);
     });
 }

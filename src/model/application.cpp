@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "files/file_errors.h"
 #include "model/random.h"
 
 namespace {
@@ -63,6 +62,5 @@ bool HasApp() { return g_app != nullptr; }
 Application* SetApp(Application* app) {
     Application* previous = g_app;
     g_app = app;
-    SetFileMessageContext(app ? FileMessageContext{app->paths.programFolder, app->title} : FileMessageContext{});
     return previous;
 }

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "model/application.h"
-#include "files/file_errors.h"
 
 // Records go to disk byte for byte, which is only the file's layout on a
 // little-endian machine.
@@ -339,7 +338,7 @@ bool WriteCorePayload(PayloadWriter& out, const ListSettings& listSettings,
            out.Value(draw.canvasWidthRecorded) && out.Value(draw.canvasHeightRecorded);
 }
 
-bool LoadCoreData(QObject* owner) {
+FileResult LoadCoreData() {
     Application& app = App();
     ResetAppData(app);
     auto data = std::make_unique<CoreData>();
@@ -348,44 +347,30 @@ bool LoadCoreData(QObject* owner) {
     const EnvelopeRead result = ReadEnvelopeFile(
         app.paths.coreFile, EnvelopeVariant::A, CoreFileMaxBytes(),
         [&data](PayloadReader& in) { return ReadCorePayload(in, *data); }, &code, &shown);
-    if (result == EnvelopeRead::Missing) return true;
+    if (result == EnvelopeRead::Missing) return {};
     if (result == EnvelopeRead::Loaded) {
         app.listSettings = data->listSettings;
         app.participants = std::move(data->participants);
         app.awards = std::move(data->awards);
         app.draw = std::move(data->draw);
         app.eventStarted = app.draw.currentAward >= 0 ? 1 : 0;
-        return true;
+        return {};
     }
-    QString text;
-    if (result == EnvelopeRead::SystemError) {
-        text = ReadFailureText(shown, code, AdviceKind());
-        app.coreReadFailed = 1;
-    } else {
-        text = DamagedFileText(shown);
-    }
-    ShowFileReadMessage(owner, text);
-    return false;
+    if (result == EnvelopeRead::Damaged) return DamagedFileError(shown);
+    app.coreReadFailed = 1;
+    return FileErrorFromCode(code, shown);
 }
 
-bool SaveCoreData(QObject* owner, const ListSettings& listSettings, const EntryList& participants,
-                  const std::vector<Award>& awards, const DrawState& draw, int kind,
-                  QString* errorText) {
+FileResult SaveCoreData(const ListSettings& listSettings, const EntryList& participants,
+                        const std::vector<Award>& awards, const DrawState& draw) {
     Application& app = App();
     const int code = WriteEnvelopeFile(app.paths.coreFile, EnvelopeVariant::A, [&](PayloadWriter& out) {
         return WriteCorePayload(out, listSettings, participants, awards, draw);
     });
     if (code == 0) {
         app.coreReadFailed = 0;
-        return true;
+        return {};
     }
-    if (code == kSaveInterrupted) return false;
-    const QString text =
-        CoreWriteFailureText(kind, RelativeToProgramFolder(TempPathOf(app.paths.coreFile)), code,
-                             AdviceKind(), CoreLayoutFor(owner));
-    if (errorText)
-        *errorText = text;
-    else
-        ShowFileWriteMessage(owner, text);
-    return false;
+    if (code == kSaveInterrupted) return InterruptedSave(app.paths.coreFile);
+    return FileErrorFromCode(code, app.paths.coreFile);
 }

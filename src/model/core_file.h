@@ -2,13 +2,13 @@
 // their per-award lists, and the draw state with the results.
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 #include "files/envelope.h"
+#include "files/file_error.h"
 #include "model/records.h"
 
-// What a failed core save was doing; chooses the title of the message.
+// What a save of the core data file is doing; the title of its failure message.
 enum CoreSaveKind : int {
     kSaveParticipants = 0,
     kClearParticipants = 1,
@@ -19,15 +19,13 @@ enum CoreSaveKind : int {
     kSaveEndEvent = 6,
 };
 
-// Loads App()'s lists and draw state; reports its own failure to owner and
-// leaves empty data. Sets App().eventStarted and App().coreReadFailed.
-bool LoadCoreData(QObject* owner);
+// Loads App()'s lists and draw state; on failure leaves empty data. Sets
+// App().eventStarted and App().coreReadFailed (a read error, not damage).
+FileResult LoadCoreData();
 
-// Writes exactly the data passed in. On failure the message is written to
-// *errorText when given, else shown; returns false. Clears coreReadFailed on success.
-bool SaveCoreData(QObject* owner, const ListSettings& listSettings, const EntryList& participants,
-                  const std::vector<Award>& awards, const DrawState& draw, int kind,
-                  QString* errorText = nullptr);
+// Writes exactly the data passed in. Clears coreReadFailed on success.
+FileResult SaveCoreData(const ListSettings& listSettings, const EntryList& participants,
+                        const std::vector<Award>& awards, const DrawState& draw);
 
 // Everything the file holds, for reading it apart from App().
 struct CoreData {

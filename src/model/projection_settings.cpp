@@ -21,12 +21,12 @@ ProjectionSettings DefaultProjectionSettings(double dpiScale) {
     return s;
 }
 
-bool LoadProjectionSettings(QObject* owner) {
+FileResult LoadProjectionSettings() {
     Application& app = App();
     const double dpi = app.dpiScale > 0 ? app.dpiScale : 1.0;
     app.projection = DefaultProjectionSettings(dpi);
     return LoadSettingsFile(
-        owner, app.paths.windowFile, EnvelopeVariant::B, EnvelopeFileCap(sizeof(ProjectionSettings)),
+        app.paths.windowFile, EnvelopeVariant::B, EnvelopeFileCap(sizeof(ProjectionSettings)),
         [&app, dpi](PayloadReader& in) {
             ProjectionSettings loaded;
             if (!in.Value(loaded)) return false;
@@ -40,12 +40,12 @@ bool LoadProjectionSettings(QObject* owner) {
         [&app, dpi] { app.projection = DefaultProjectionSettings(dpi); });
 }
 
-bool SaveProjectionSettings(QObject* owner) {
+FileResult SaveProjectionSettings() {
     const Application& app = App();
     const double dpi = app.dpiScale > 0 ? app.dpiScale : 1.0;
     ProjectionSettings stored = app.projection;
     stored.width = Scaled(stored.width, 1.0 / dpi);
     stored.height = Scaled(stored.height, 1.0 / dpi);
-    return SaveSettingsFile(owner, app.paths.windowFile, EnvelopeVariant::B,
+    return SaveSettingsFile(app.paths.windowFile, EnvelopeVariant::B,
                             [&stored](PayloadWriter& out) { return out.Value(stored); });
 }

@@ -3,7 +3,7 @@
 // help opens before the move.
 #pragma once
 
-#include <QObject>
+#include "files/file_error.h"
 #include <QRect>
 #include <QSize>
 
@@ -43,7 +43,7 @@ ProjectionSettings DefaultProjectionSettings(double dpiScale);
 
 // Loads App().projection, scaled by App().dpiScale. A stored second-screen
 // mode starts full screen: the projector may not be there at the next start.
-// Defaults and a message on damage or a read error.
-bool LoadProjectionSettings(QObject* owner);
+// The defaults on damage or a read error.
+FileResult LoadProjectionSettings();
 // Writes App().projection with the sizes back in 96-DPI units.
-bool SaveProjectionSettings(QObject* owner);
+FileResult SaveProjectionSettings();

@@ -278,22 +278,22 @@ static void AfterLoad(int screen) {
     }
 }
 
-bool LoadScreenSettings(int screen, QObject* owner) {
+FileResult LoadScreenSettings(int screen) {
     ResetScreenSettings(screen);
     std::size_t size = 0;
     void* record = ScreenRecord(screen, &size);
-    const bool ok = LoadSettingsFile(
-        owner, App().paths.screenFile[screen], EnvelopeVariant::A, EnvelopeFileCap(qint64(size)),
+    FileResult result = LoadSettingsFile(
+        App().paths.screenFile[screen], EnvelopeVariant::A, EnvelopeFileCap(qint64(size)),
         [&](PayloadReader& r) { return r.Read(record, size); },
         [screen] { ResetScreenSettings(screen); });
-    if (ok) AfterLoad(screen);
-    return ok;
+    if (result) AfterLoad(screen);
+    return result;
 }
 
-bool SaveScreenSettings(int screen, QObject* owner) {
+FileResult SaveScreenSettings(int screen) {
     std::size_t size = 0;
     const void* record = ScreenRecord(screen, &size);
-    return SaveSettingsFile(owner, App().paths.screenFile[screen], EnvelopeVariant::A,
+    return SaveSettingsFile(App().paths.screenFile[screen], EnvelopeVariant::A,
                             [&](PayloadWriter& w) { return w.Write(record, size); });
 }
 

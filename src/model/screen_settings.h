@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "files/file_error.h"
 #include "model/paint_types.h"
 
 class QObject;
@@ -229,8 +230,8 @@ void RescalePlayScreen(ScreenBase& base, int32_t* canvas, StageArea* areas, int 
                        int height);
 
 // The same on the records of the running program (App()).
-bool LoadScreenSettings(int screen, QObject* owner);
-bool SaveScreenSettings(int screen, QObject* owner);
+FileResult LoadScreenSettings(int screen);
+FileResult SaveScreenSettings(int screen);
 void ResetScreenSettings(int screen);
 void RescaleAreas(int screen, int width, int height);
 void ClampArea(int screen, int index, int canvasWidth, int canvasHeight, StageArea& rect);

@@ -51,11 +51,11 @@ QString SoundFolder(SoundKind kind) {
 
 int EnsureSoundFolder(SoundKind kind) { return MakeFolderChain(SoundFolder(kind)); }
 
-bool LoadSoundSettings(QObject* owner) {
+FileResult LoadSoundSettings() {
     Application& app = App();
     ResetSoundSettings(app.sound);  // what an absent file leaves
     return LoadSettingsFile(
-        owner, app.paths.soundFile, EnvelopeVariant::A, EnvelopeFileCap(sizeof(SoundSettings)),
+        app.paths.soundFile, EnvelopeVariant::A, EnvelopeFileCap(sizeof(SoundSettings)),
         [&app](PayloadReader& in) {
             SoundSettings loaded;
             if (!in.Read(&loaded, sizeof loaded)) return false;
@@ -69,7 +69,7 @@ bool LoadSoundSettings(QObject* owner) {
         [&app] { ResetSoundSettings(app.sound); });
 }
 
-bool SaveSoundSettings(QObject* owner, const SoundSettings& settings) {
-    return SaveSettingsFile(owner, App().paths.soundFile, EnvelopeVariant::A,
+FileResult SaveSoundSettings(const SoundSettings& settings) {
+    return SaveSettingsFile(App().paths.soundFile, EnvelopeVariant::A,
                             [&settings](PayloadWriter& out) { return out.Write(&settings, sizeof settings); });
 }

@@ -3,7 +3,7 @@
 // byte in Lotix_8x_data/音效/音效设置.lx8.
 #pragma once
 
-#include <QObject>
+#include "files/file_error.h"
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +48,7 @@ QString SoundFolder(SoundKind kind);
 // order, stopping at the first failure. Returns a Windows-style code.
 int EnsureSoundFolder(SoundKind kind);
 
-// Fills App().sound from the file, or leaves the defaults; reports damage and errors to owner.
-bool LoadSoundSettings(QObject* owner);
-// Writes settings (not App()'s); reports a failure to owner.
-bool SaveSoundSettings(QObject* owner, const SoundSettings& settings);
+// Fills App().sound from the file, or leaves the defaults.
+FileResult LoadSoundSettings();
+// Writes settings (not App()'s).
+FileResult SaveSoundSettings(const SoundSettings& settings);

@@ -29,7 +29,7 @@ int WinCodeFromErrno(int err) {
 
 int LastErrorCode() { return WinCodeFromErrno(errno); }
 
-static int ErrnoFromWinCode(int code) {
+int ErrnoFromWinCode(int code) {
     if (code & kErrnoFlag) return code & ~kErrnoFlag;
     switch (code) {
         case ERROR_FILE_NOT_FOUND: return ENOENT;

@@ -20,6 +20,8 @@ constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
 // errno -> Windows-style code. errno values without a Windows counterpart are
 // kept as 0x20000000 | errno so their own text can still be shown.
 int WinCodeFromErrno(int err);
+// Windows-style code -> errno (-1 for a code that has none).
+int ErrnoFromWinCode(int code);
 // The code of the last failed C library / POSIX call on this thread.
 int LastErrorCode();
 // The system's text for a code, at most 255 characters, CR/LF trimmed.

@@ -14,7 +14,7 @@
 #include "engine/stage_hooks.h"
 #include "shell/stage_window_ui.h"
 #include "shell/startup_ui.h"
-#include "engine/anti_mis_press_ui.h"
+#include "features/stage/anti_mis_press_ui.h"
 #include "engine/engine.h"
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/participant_dialog_ui.h"

@@ -34,7 +34,7 @@
 #include "engine/event_session.h"
 #include "model/anti_mis_press.h"
 #include "model/core_file.h"
-#include "engine/draw_dialogs_ui.h"
+#include "features/stage/draw_dialogs_ui.h"
 #include "engine/engine.h"
 #include "engine/record_log.h"
 #include "engine/record_verify.h"
@@ -47,6 +47,8 @@
 #include "model/screen_settings.h"
 #include "model/sound_settings.h"
 #include "features/sound/channels_ui.h"
+#include "features/kit/file_messages.h"
+#include "features/stage/session_messages.h"
 
 namespace {
 
@@ -205,15 +207,22 @@ QString AlreadyRunningText() {
 }
 QString AlreadyRunningCaption() { return QStringLiteral("Lotix抽奖软件 - 提示"); }
 
+namespace {
+// A loader's failure is shown over the loading window.
+auto Read(QWidget* owner) {
+    return [owner](const FileError& error) { ShowFileReadFailure(owner, error); };
+}
+}  // namespace
+
 std::vector<StartupLoader> StartupLoaders() {
     return {
-        {"core data", [](QWidget* owner) { LoadCoreData(owner); }},
-        {"main screen", [](QWidget* owner) { LoadScreenSettings(0, owner); }},
-        {"play-winners screen", [](QWidget* owner) { LoadScreenSettings(1, owner); }},
-        {"play-participants screen", [](QWidget* owner) { LoadScreenSettings(2, owner); }},
-        {"sound", [](QWidget* owner) { LoadSoundSettings(owner); }},
-        {"anti-mis-press", [](QWidget* owner) { LoadAntiMisPress(owner); }},
-        {"window", [](QWidget* owner) { LoadProjectionSettings(owner); }},
+        {"core data", [](QWidget* owner) { Reported(LoadCoreData(), Read(owner)); }},
+        {"main screen", [](QWidget* owner) { Reported(LoadScreenSettings(0), Read(owner)); }},
+        {"play-winners screen", [](QWidget* owner) { Reported(LoadScreenSettings(1), Read(owner)); }},
+        {"play-participants screen", [](QWidget* owner) { Reported(LoadScreenSettings(2), Read(owner)); }},
+        {"sound", [](QWidget* owner) { Reported(LoadSoundSettings(), Read(owner)); }},
+        {"anti-mis-press", [](QWidget* owner) { Reported(LoadAntiMisPress(), Read(owner)); }},
+        {"window", [](QWidget* owner) { Reported(LoadProjectionSettings(), Read(owner)); }},
     };
 }
 
@@ -266,6 +275,7 @@ bool StartUp() {
     for (const StartupLoader& loader : StartupLoaders()) loader.load(g_loadingWindow);
 
     // An event interrupted by a crash or a power cut carries on where it stopped.
+    ReportSessionMessages(Session());
     ResumeEvent();
 
     // After a crash the stage goes back where it stood, the second screen included.
@@ -298,7 +308,7 @@ void ShutDown() {
     if (g_shutDown) return;
     g_shutDown = true;
     StageWindow* stage = MainStage();
-    if (stage && HasApp()) SaveProjectionSettings(stage);
+    if (stage && HasApp()) Reported(SaveProjectionSettings(), [stage](const FileError& e) { ShowSettingsWriteFailure(stage, e); });
     if (stage) {
         stage->hide();
         if (QWidget::mouseGrabber() == stage) stage->releaseMouse();

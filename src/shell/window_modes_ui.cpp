@@ -16,6 +16,7 @@
 #include "shell/stage_window_ui.h"
 #include "shell/watchdog.h"
 #include "shell/window_dialogs_ui.h"
+#include "features/kit/file_messages.h"
 
 using namespace window_texts;
 
@@ -172,7 +173,7 @@ void EnterSecondScreen(StageWindow& stage) {
         if (!alive) return;
         if (help.noMorePopup()) {
             app.projection.secondScreenHelp = 0;
-            SaveProjectionSettings(&stage);
+            Reported(SaveProjectionSettings(), [&stage](const FileError& e) { ShowSettingsWriteFailure(&stage, e); });
         }
     }
     if (app.projection.mode != kSecondScreen) app.modeBeforeSecondScreen = app.projection.mode;

@@ -4,6 +4,7 @@
 #include "files/envelope.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
+#include "support/file_reports.h"
 
 namespace {
 QByteArray Payload(int32_t on, int32_t seconds, int32_t unlock) {
@@ -27,7 +28,7 @@ private slots:
     // 12 bytes of payload and the digest, no tag.
     void savedFileIsPayloadAndDigest() {
         TempProgram program;
-        QVERIFY(SaveAntiMisPress(nullptr, AntiMisPress{1, 9, 1}));
+        QVERIFY(SaveAntiMisPress(AntiMisPress{1, 9, 1}));
         QFile f(App().paths.antiMisPressFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -57,7 +58,7 @@ private slots:
         if (!valid) messages.answer(IDOK, QStringLiteral("文件内容有错误"));
         WriteSealed(App().paths.antiMisPressFile, Payload(on, seconds, unlock));
         App().antiMisPress = AntiMisPress{0, 7, 1};
-        QCOMPARE(LoadAntiMisPress(nullptr), valid);
+        QCOMPARE(ShownRead(LoadAntiMisPress()), valid);
         const AntiMisPress& now = App().antiMisPress;
         const AntiMisPress expected = valid ? AntiMisPress{on, seconds, unlock} : AntiMisPress{};
         QCOMPARE(now.minRollOn, expected.minRollOn);
@@ -68,14 +69,14 @@ private slots:
     void shortOrMissingFile() {
         TempProgram program;
         App().antiMisPress = AntiMisPress{0, 7, 1};
-        QVERIFY(LoadAntiMisPress(nullptr));  // no file: what is in force stays
+        QVERIFY(LoadAntiMisPress());  // no file: what is in force stays
         QCOMPARE(App().antiMisPress.minRollSeconds, 7);
 
         MessageResponder messages;
         messages.answer(IDOK, QStringLiteral("文件内容有错误"));
         const QByteArray payload = Payload(1, 5, 0).left(8);
         WriteSealed(App().paths.antiMisPressFile, payload);
-        QVERIFY(!LoadAntiMisPress(nullptr));
+        QVERIFY(!ShownRead(LoadAntiMisPress()));
         QCOMPARE(App().antiMisPress.minRollOn, 1);
         QCOMPARE(App().antiMisPress.minRollSeconds, 5);
         QCOMPARE(App().antiMisPress.unlockFirst, 0);
@@ -83,13 +84,13 @@ private slots:
 
     void failedSaveKeepsTheOldFile() {
         TempProgram program;
-        QVERIFY(SaveAntiMisPress(nullptr, AntiMisPress{1, 4, 0}));
+        QVERIFY(SaveAntiMisPress(AntiMisPress{1, 4, 0}));
         SetSaveStepHook([](SaveStep) { return SaveStepOutcome{SaveStepOutcome::Fail, 5}; });
         MessageResponder messages;
         messages.answer(IDOK, QStringLiteral("写文件失败"));
-        QVERIFY(!SaveAntiMisPress(nullptr, AntiMisPress{0, 12, 1}));
+        QVERIFY(!ShownSettingsWrite(SaveAntiMisPress(AntiMisPress{0, 12, 1})));
         SetSaveStepHook(nullptr);
-        QVERIFY(LoadAntiMisPress(nullptr));
+        QVERIFY(LoadAntiMisPress());
         QCOMPARE(App().antiMisPress.minRollSeconds, 4);
     }
 };

@@ -183,7 +183,7 @@ class TestDrawRecord : public QObject {
         ResetRecordSession();
         App().eventStarted = 0;
         ResetDrawState(App().draw);
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QVERIFY(App().eventStarted);
         ResumeEvent();
     }

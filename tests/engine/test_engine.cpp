@@ -344,7 +344,7 @@ private slots:
         Fill(10, {{kFirst, 3, 3}});
         SessionServices services = clock_->Services();
         services.randomBelow = [](uint32_t bound) { return bound - 1; };
-        InstallSession(services);
+        ReportSessionMessages(InstallSession(services));  // as the stage does
         App().rng.reset();  // the program's engine must not be touched
         StartEvent();
         RollOrNext();
@@ -629,7 +629,7 @@ private slots:
         std::optional<ScopedApp> installed(&restarted);
         restarted.rng = std::make_unique<std::mt19937>(7u);
         restarted.antiMisPress.minRollOn = 0;
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QVERIFY(restarted.eventStarted);
         ResumeEvent();
         QVERIFY(restarted.rollLocked);
@@ -679,7 +679,7 @@ private slots:
         services.onRemovableDrive = [&](const QString& folder) {
             return removable && folder == App().paths.programFolder;
         };
-        InstallSession(services);
+        ReportSessionMessages(InstallSession(services));  // as the stage does
         StartEvent();
         QCOMPARE(bool(App().eventStarted), starts);
         QCOMPARE(App().draw.currentAward, starts ? 0 : -1);

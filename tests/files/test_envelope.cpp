@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "support/core_fixture.h"
 #include "files/envelope.h"
 #include "model/anti_mis_press.h"
@@ -11,6 +11,7 @@
 #include "platform/error_codes.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
+#include "support/file_reports.h"
 
 using namespace corefix;
 
@@ -109,8 +110,8 @@ struct SettingsFile {
     int payloadReads = 0;
 
     bool Load() {
-        return LoadSettingsFile(
-            nullptr, path, variant, EnvelopeFileCap(kPayloadBytes),
+        return ShownRead(LoadSettingsFile(
+            path, variant, EnvelopeFileCap(kPayloadBytes),
             [this](PayloadReader& in) {
                 ++payloadReads;
                 if (!in.Value(value.mode) || !in.Read(value.name, sizeof value.name)) return false;
@@ -120,12 +121,12 @@ struct SettingsFile {
             [this] {
                 value = Settings{};
                 ++defaultsPut;
-            });
+            }));
     }
     bool Save(const Settings& s) {
-        return SaveSettingsFile(nullptr, path, variant, [&s](PayloadWriter& out) {
+        return ShownSettingsWrite(SaveSettingsFile(path, variant, [&s](PayloadWriter& out) {
             return out.Value(s.mode) && out.Write(s.name, sizeof s.name);
-        });
+        }));
     }
 };
 
@@ -346,7 +347,7 @@ private slots:
         std::fclose(f);
         QVERIFY(QFileInfo(folder).isFile());
         QVERIFY(!OpenForWrite(folder + "/under-a-file", &err));
-        QCOMPARE(ClassifyFileError(err), FileErrorKind::Other);
+        QCOMPARE(FileErrorKindOfCode(err), FileError::Kind::NotFound);  // not a folder
         QVERIFY(err != 0);
     }
 
@@ -460,7 +461,7 @@ private slots:
         const ProgramPaths& paths = program.app().paths;
         const QString path = core ? paths.coreFile : paths.antiMisPressFile;
         AntiMisPress settings;
-        auto save = [&] { return core ? Save(RichState()) : SaveAntiMisPress(nullptr, settings); };
+        auto save = [&] { return (core ? Save(RichState()) : SaveAntiMisPress(settings)).ok(); };
         QVERIFY(save());  // the save below replaces a file
         settings.minRollSeconds = 9;
         syscalls::Calls().clear();
@@ -519,7 +520,7 @@ private slots:
         Application& app = program.app();
         const bool antiMisPress = screen < 0;
         const QString path = antiMisPress ? app.paths.antiMisPressFile : app.paths.screenFile[screen];
-        auto load = [&] { return antiMisPress ? LoadAntiMisPress(nullptr) : LoadScreenSettings(screen, nullptr); };
+        auto load = [&] { return ShownRead(antiMisPress ? LoadAntiMisPress() : LoadScreenSettings(screen)); };
         // One value of the record, to tell the saved record from the defaults.
         int32_t& value = antiMisPress ? app.antiMisPress.minRollSeconds
                          : screen == kMainScreen ? app.mainScreen.rollingSpeed
@@ -529,8 +530,8 @@ private slots:
         {
             MessageResponder none;
             value = 9;
-            QVERIFY(antiMisPress ? SaveAntiMisPress(nullptr, app.antiMisPress)
-                                 : SaveScreenSettings(screen, nullptr));
+            QVERIFY(antiMisPress ? SaveAntiMisPress(app.antiMisPress)
+                                 : SaveScreenSettings(screen));
             value = defaultValue;
             QVERIFY(load());
             QCOMPARE(value, 9);

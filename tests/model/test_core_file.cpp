@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "support/core_fixture.h"
 #include "platform/error_codes.h"
 #include "support/message_responder.h"
@@ -138,7 +138,7 @@ private slots:
         program.app().coreReadFailed = 1;
         QVERIFY(Save(d));
         QCOMPARE(program.app().coreReadFailed, 0);
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(d));
         QCOMPARE(program.app().eventStarted, 1);
         QVERIFY(program.app().draw.candidates.empty());
@@ -163,7 +163,7 @@ private slots:
         for (int i = 0; i < 256; ++i) SetFixedText(d.awards[i].name, QString::number(i));
         d.draw.currentAward = 255;
         QVERIFY(Save(d));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(d));
     }
 
@@ -189,7 +189,7 @@ private slots:
         node.entries.push_back(full);
         d.draw.abandoned.push_back(node);
         QVERIFY(Save(d));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
 
         const Application& app = program.app();
         // Column spans stay inside the text.
@@ -339,7 +339,7 @@ private slots:
             return;
         }
         MessageResponder none;
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(d));
     }
 
@@ -364,7 +364,7 @@ private slots:
         if (!Resize(core, CoreFileMaxBytes())) QSKIP("no sparse file that large on this file system");
         {
             MessageResponder none;
-            QVERIFY(LoadCoreData(nullptr));  // only the payload and the trailer are read
+            QVERIFY(LoadCoreData());  // only the payload and the trailer are read
             QCOMPARE(AppFingerprint(), Fingerprint(RichState()));
         }
         QVERIFY(Resize(core, CoreFileMaxBytes() + 1));
@@ -411,7 +411,7 @@ private slots:
         file[file.size() - 1] = 'X';
         file += "anything after the tag";
         QVERIFY(WriteAll(program.app().paths.coreFile, file));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(RichState()));
     }
 
@@ -420,7 +420,7 @@ private slots:
         MessageResponder none;
         program.app().participants.push_back(MakeEntry("stale"));
         program.app().eventStarted = 1;
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), EmptyFingerprint());
         QCOMPARE(program.app().eventStarted, 0);
         QVERIFY(!QFileInfo::exists(program.app().paths.data));
@@ -432,10 +432,10 @@ private slots:
         const QString core = program.app().paths.coreFile;
         QVERIFY(QDir().mkpath(core + "/inner"));
         QVERIFY(WriteAll(core + "/inner/x.txt", "x"));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QVERIFY(Save(RichState()));
         QVERIFY(QFileInfo(core).isFile());
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(RichState()));
     }
 
@@ -445,12 +445,12 @@ private slots:
         const QString core = program.app().paths.coreFile;
         QVERIFY(Save(RichState(0)));
         QVERIFY(QFile::rename(core, TempPathOf(core)));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(RichState(0)));
         QVERIFY(Save(RichState(1)));
         QVERIFY(QFileInfo(core).isFile());
         QVERIFY(!QFileInfo::exists(TempPathOf(core)));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(RichState(1)));
     }
 
@@ -463,7 +463,12 @@ private slots:
         QVERIFY(::symlink(QFile::encodeName(core).constData(), QFile::encodeName(core).constData()) == 0);
         MessageResponder messages;
         messages.answer(IDOK, QStringLiteral("读文件失败："));
-        QVERIFY(!LoadCoreData(nullptr));
+        const FileResult loaded = LoadCoreData();
+        QVERIFY(!loaded);
+        QCOMPARE(loaded.error().kind, FileError::Kind::Other);
+        QCOMPARE(loaded.error().systemError, ELOOP);
+        QCOMPARE(loaded.error().path, core);
+        ShowFileReadFailure(nullptr, loaded.error());  // as the start-up does
         QCOMPARE(program.app().coreReadFailed, 1);
         QCOMPARE(messages.last().text,
                  NormalizeMessageText(ReadFailureText(core, WinCodeFromErrno(ELOOP), AdviceKind())));
@@ -476,8 +481,9 @@ private slots:
         QCOMPARE(program.app().coreReadFailed, 0);
     }
 
-    // A failing step of the save: the message follows the error, the kind and
-    // the owner, and the previous file is left exactly as it was.
+    // A failing step of the save: the error carries the step's code and the
+    // file; the message follows the error, the kind and the dialog's layout,
+    // and the previous file is left exactly as it was.
     void writeFailureMessages_data() {
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("code");
@@ -526,9 +532,12 @@ private slots:
         MessageResponder messages;
         messages.answer(IDOK, QStringLiteral("无法写入文件"));
         program.app().coreReadFailed = 1;
-        const bool saved = Save(RichState(1), kind, nullptr, &owner);
+        const FileResult saved = Save(RichState(1));
         SetSaveStepHook({});
         QVERIFY(!saved);
+        QCOMPARE(saved.error().code, code);
+        QCOMPARE(saved.error().path, core);
+        ShowCoreWriteFailure(&owner, kind, saved.error(), CoreMessageLayout(layout));
         QCOMPARE(program.app().coreReadFailed, 1);
         QCOMPARE(messages.last().text, NormalizeMessageText(expected));
         QCOMPARE(messages.last().owner, static_cast<QObject*>(&owner));
@@ -536,15 +545,7 @@ private slots:
         QCOMPARE(messages.last().width, expected.contains(QStringLiteral("新复制的软件")) ? 260 : 0);
         QCOMPARE(ReadAll(core), before);
         QVERIFY(!QFileInfo::exists(TempPathOf(core)));
-
-        // With a buffer the text is handed back instead of shown.
-        QString errorText;
-        SetSaveStepHook([&](SaveStep s) {
-            return s == SaveStep(step) ? SaveStepOutcome{SaveStepOutcome::Fail, code} : SaveStepOutcome{};
-        });
-        QVERIFY(!Save(RichState(1), kind, &errorText, &owner));
-        SetSaveStepHook({});
-        QCOMPARE(errorText, expected);
+        QCOMPARE(CoreWriteFailureText(kind, saved.error(), AdviceKind(), CoreMessageLayout(layout)), expected);
         QCOMPARE(messages.count(), 1);
     }
 
@@ -557,9 +558,6 @@ private slots:
             const QString m = CoreWriteFailureText(0, rel, code, Advice::RunAsAdmin, CoreMessageLayout::M);
             QVERIFY(p != a && a != m && p != m);
         }
-        QCOMPARE(CoreLayoutForTitle(QStringLiteral("Lotix抽奖 - 参选名单")), CoreMessageLayout::P);
-        QCOMPARE(CoreLayoutForTitle(QStringLiteral("Lotix抽奖 - 奖项设置")), CoreMessageLayout::A);
-        QCOMPARE(CoreLayoutForTitle(QStringLiteral("Lotix抽奖软件 8.2")), CoreMessageLayout::M);
         QCOMPARE(CoreWriteFailureText(4, rel, 5, Advice::RunAsAdmin, CoreMessageLayout::P),
                  CoreSaveTitle(4) + QStringLiteral(
                      "，无法写入文件：\nLotix_8x_data/核心/核心数据.lx8t\n( 拒绝访问 )　　　　　　　　　　　\n\n"
@@ -585,7 +583,7 @@ private slots:
         // A folder we own is repaired and the save goes through.
         QVERIFY(::chmod(QFile::encodeName(program.app().paths.core).constData(), 0555) == 0);
         QVERIFY(Save(RichState(1)));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(AppFingerprint(), Fingerprint(RichState(1)));
     }
 
@@ -595,7 +593,11 @@ private:
     void ExpectDamaged(TempProgram& program) {
         MessageResponder messages;
         messages.answer(IDOK, QStringLiteral("文件内容有错误"));
-        QVERIFY(!LoadCoreData(nullptr));
+        const FileResult loaded = LoadCoreData();
+        QVERIFY(!loaded);
+        QCOMPARE(loaded.error().kind, FileError::Kind::Damaged);
+        QCOMPARE(loaded.error().path, program.app().paths.coreFile);
+        ShowFileReadFailure(nullptr, loaded.error());
         QCOMPARE(messages.last().text,
                  NormalizeMessageText(DamagedFileText(program.app().paths.coreFile)));
         QCOMPARE(messages.last().flags, MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);

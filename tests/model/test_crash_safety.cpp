@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "support/core_fixture.h"
 #include "model/random.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
+#include "support/file_reports.h"
 
 using namespace corefix;
 
@@ -135,7 +136,7 @@ private slots:
             // The next start. A first save cut short leaves a partial
             // temporary file, which the load reports as damaged and ignores.
             MessageResponder start(MessageResponder::AnswerDefault);
-            const bool loaded = LoadCoreData(nullptr);
+            const bool loaded = ShownRead(LoadCoreData());
             const QByteArray now = AppFingerprint();
             QVERIFY2(now == oldPrint || now == newPrint, qPrintable(QString("step %1").arg(k)));
             if (!loaded) {
@@ -152,7 +153,7 @@ private slots:
             MessageResponder none;
             QVERIFY(Save(newState));
             QVERIFY(!QFileInfo::exists(TempPathOf(core)));
-            QVERIFY(LoadCoreData(nullptr));
+            QVERIFY(LoadCoreData());
             QCOMPARE(AppFingerprint(), newPrint);
         }
         QVERIFY(sawNew);  // the step after the rename was reached
@@ -189,7 +190,7 @@ private slots:
             }
             QVERIFY(WriteAll(core, bytes));
             MessageResponder messages(MessageResponder::AnswerDefault);
-            const bool loaded = LoadCoreData(nullptr);
+            const bool loaded = ShownRead(LoadCoreData());
             const QString broken = BrokenLimit(program.app());
             QVERIFY2(broken.isEmpty(), qPrintable(QString("round %1: %2").arg(round).arg(broken)));
             if (loaded) {

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(file.size(), 220372);
         // tabReplacement starts at byte 40: "/", the terminator, ..., unit 6 = 1, unit 7 = 0.
         QCOMPARE(file.mid(40, 16), QByteArray("/\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0", 16));
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QVERIFY(SizesNamesByOthers(program.app().listSettings));
         QCOMPARE(FixedText(program.app().listSettings.tabReplacement), QStringLiteral("/"));
     }

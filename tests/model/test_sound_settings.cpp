@@ -11,6 +11,7 @@
 #include "model/records.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
+#include "support/file_reports.h"
 
 namespace {
 
@@ -62,12 +63,12 @@ private slots:
         TempProgram program;
         MessageResponder messages;
         const SoundSettings s = Custom();
-        QVERIFY(SaveSoundSettings(nullptr, s));
+        QVERIFY(SaveSoundSettings(s));
         QFile f(program.app().paths.soundFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), Envelope(Record(s)));
         QVERIFY(!QFile::exists(program.app().paths.soundFile + u't'));
-        QVERIFY(LoadSoundSettings(nullptr));
+        QVERIFY(LoadSoundSettings());
         QCOMPARE(Record(program.app().sound), Record(s));
     }
 
@@ -102,7 +103,7 @@ private slots:
         program.app().sound.volume = 99;  // anything not loaded must go back to the defaults
         MessageResponder messages;
         if (reported) messages.answer(IDOK, QStringLiteral("文件内容有错误"));
-        QCOMPARE(LoadSoundSettings(nullptr), !reported);
+        QCOMPARE(ShownRead(LoadSoundSettings()), !reported);
         QCOMPARE(Record(program.app().sound), Record(loaded ? Custom() : DefaultSoundSettings()));
     }
 
@@ -113,7 +114,7 @@ private slots:
         for (char16_t& c : s.outputDevice) c = u'y';
         Write(program.app().paths.soundFile, Envelope(Record(s)));
         MessageResponder messages;
-        QVERIFY(LoadSoundSettings(nullptr));
+        QVERIFY(LoadSoundSettings());
         QCOMPARE(FixedText(program.app().sound.rollSoundFile), QString(63, u'x'));
         QCOMPARE(FixedText(program.app().sound.outputDevice), QString(255, u'y'));
     }

@@ -138,10 +138,9 @@ private slots:
         TempProgram program;
         Application& app = program.app();
         app.participants.push_back(MakeEntry("张三"));
-        QVERIFY(SaveCoreData(nullptr, app.listSettings, app.participants, app.awards, app.draw,
-                             kSaveParticipants));
-        QVERIFY(SaveAntiMisPress(nullptr, AntiMisPress{1, 7, 1}));
-        QVERIFY(SaveScreenSettings(kMainScreen, nullptr));
+        QVERIFY(SaveCoreData(app.listSettings, app.participants, app.awards, app.draw));
+        QVERIFY(SaveAntiMisPress(AntiMisPress{1, 7, 1}));
+        QVERIFY(SaveScreenSettings(kMainScreen));
         const QMap<QString, QByteArray> before = Snapshot(app.paths.data);
         QCOMPARE(before.size(), 3);
 

@@ -22,8 +22,8 @@
 #include "shell/keymap.h"
 #include "shell/stage_window_ui.h"
 #include "model/anti_mis_press.h"
-#include "engine/anti_mis_press_ui.h"
-#include "engine/draw_dialogs_ui.h"
+#include "features/stage/anti_mis_press_ui.h"
+#include "features/stage/draw_dialogs_ui.h"
 #include "platform/hyperlink_ui.h"
 #include "support/controls.h"
 #include "support/engine_fixture.h"
@@ -386,7 +386,7 @@ private slots:
     void clearAwardListsKeySaves() {
         MessageResponder messages;
         Application& app = App();
-        QVERIFY(SaveCoreData(nullptr, app.listSettings, app.participants, app.awards, app.draw, kSaveAwards));
+        QVERIFY(SaveCoreData(app.listSettings, app.participants, app.awards, app.draw));
         // A save renames a fresh file over the old one: a new inode.
         auto inode = [&] {
             struct stat st {};
@@ -400,7 +400,7 @@ private slots:
         app.awards[0].whiteList.push_back(MakeEntry(Name(1)));
         app.awards[1].chanceList.push_back(MakeEntry(Name(2)));
         app.awards[1].whiteOnly = 1;
-        QVERIFY(SaveCoreData(nullptr, app.listSettings, app.participants, app.awards, app.draw, kSaveAwards));
+        QVERIFY(SaveCoreData(app.listSettings, app.participants, app.awards, app.draw));
         QVERIFY(!ReadDisk().awards[0].whiteList.empty());
         SendKey(stage_.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(app.awards[0].whiteList.empty());
@@ -568,7 +568,7 @@ private slots:
         if (!accepted) QCOMPARE(edit->selectedText(), seconds);
         if (accepted) {
             App().antiMisPress = AntiMisPress{};
-            QVERIFY(LoadAntiMisPress(nullptr));
+            QVERIFY(LoadAntiMisPress());
             QCOMPARE(App().antiMisPress.minRollSeconds, storedSeconds);
             QCOMPARE(App().antiMisPress.minRollOn, on ? 1 : 0);
         }

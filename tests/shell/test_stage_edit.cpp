@@ -183,7 +183,7 @@ private slots:
     void cancelRestoresEverything() {
         QFETCH(int, screen);
         MessageResponder messages;
-        for (int s : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen}) QVERIFY(SaveScreenSettings(s, nullptr));
+        for (int s : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen}) QVERIFY(SaveScreenSettings(s));
         const QList<QByteArray> files = SettingsFiles();
         if (screen == kPlayWinnersScreen) {
             StartEvent();
@@ -279,7 +279,7 @@ private slots:
 
     void defaultsRestored() {
         MessageResponder messages;
-        QVERIFY(SaveScreenSettings(kMainScreen, nullptr));
+        QVERIFY(SaveScreenSettings(kMainScreen));
         const QByteArray file = FileBytes(App().paths.screenFile[kMainScreen]);
         DispatchCommand(*stage_, kCmdEditMain);
         App().mainScreen.base.frameAlpha = 200;

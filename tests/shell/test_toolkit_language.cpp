@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "engine/anti_mis_press_ui.h"
+#include "features/stage/anti_mis_press_ui.h"
 #include "platform/toolkit_language_ui.h"
 #include "support/temp_program.h"
 

@@ -90,8 +90,8 @@ struct EventFolder {
         award.quota = quota;
         award.perDraw = perDraw;
         app.awards.push_back(award);
-        QVERIFY(SaveCoreData(nullptr, app.listSettings, app.participants, app.awards, app.draw, kSaveAwards));
-        QVERIFY(SaveAntiMisPress(nullptr, AntiMisPress{0, 5, 0}));
+        QVERIFY(SaveCoreData(app.listSettings, app.participants, app.awards, app.draw));
+        QVERIFY(SaveAntiMisPress(AntiMisPress{0, 5, 0}));
         const ProjectionSettings window{kFullScreen, 60, 40, 800, 500, 0};
         const QByteArray payload(reinterpret_cast<const char*>(&window), sizeof window);
         QFile file(paths.windowFile);

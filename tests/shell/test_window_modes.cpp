@@ -31,6 +31,7 @@
 #include "support/message_responder.h"
 #include "support/modal_script.h"
 #include "support/temp_program.h"
+#include "support/file_reports.h"
 
 namespace {
 
@@ -196,10 +197,10 @@ private slots:
         Application& app = program.app();
         app.dpiScale = 1.5;
         app.projection = {kWindowed, 30, 40, 1200, 750, 0};
-        QVERIFY(SaveProjectionSettings(nullptr));
+        QVERIFY(SaveProjectionSettings());
         QCOMPARE(ReadAll(app.paths.windowFile), Stored({kWindowed, 30, 40, 800, 500, 0}));
         app.projection = {};
-        QVERIFY(LoadProjectionSettings(nullptr));
+        QVERIFY(LoadProjectionSettings());
         QCOMPARE(app.projection.windowedRect(), QRect(30, 40, 1200, 750));
         QCOMPARE(app.projection.secondScreenHelp, 0);
     }
@@ -227,7 +228,7 @@ private slots:
         MessageResponder messages;
         if (reported) messages.answer(IDOK, QStringLiteral("文件内容有错误"));
         if (!file.isEmpty()) WriteFile(program.app().paths.windowFile, file);
-        QCOMPARE(LoadProjectionSettings(nullptr), !reported);
+        QCOMPARE(ShownRead(LoadProjectionSettings()), !reported);
         QCOMPARE(program.app().projection.mode, mode);
         QCOMPARE(program.app().projection.windowedRect(), rect);
     }

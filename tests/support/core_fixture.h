@@ -103,9 +103,8 @@ inline QByteArray AppFingerprint() {
 }
 inline QByteArray EmptyFingerprint() { return Fingerprint(CoreData{}); }
 
-inline bool Save(const CoreData& d, int kind = kSaveStop, QString* errorText = nullptr,
-                 QObject* owner = nullptr) {
-    return SaveCoreData(owner, d.listSettings, d.participants, d.awards, d.draw, kind, errorText);
+inline FileResult Save(const CoreData& d) {
+    return SaveCoreData(d.listSettings, d.participants, d.awards, d.draw);
 }
 
 inline QByteArray ReadAll(const QString& path) {

@@ -20,6 +20,7 @@
 #include "engine/event_session.h"
 #include "engine/winners.h"
 #include "files/envelope.h"
+#include "features/stage/session_messages.h"
 
 namespace drawfix {
 
@@ -55,7 +56,10 @@ inline void Fill(int participants, const std::vector<AwardRow>& awards) {
 struct FakeClock {
     QDateTime now{QDate(2026, 12, 13), QTime(19, 30, 0)};
     qint64 monotonicMs = 1'000'000;
-    FakeClock() { InstallSession(Services()); }
+    FakeClock() {
+        EventSession& session = InstallSession(Services());
+        ReportSessionMessages(session);  // as the stage does
+    }
     // This clock's services, for a test that adds its own to them.
     SessionServices Services() {
         SessionServices services;
@@ -144,7 +148,7 @@ inline void SaveAddedDuringEvent(const QStringList& texts) {
     Application& app = App();
     EntryList list = app.participants;
     for (const QString& t : texts) list.push_back(MakeEntry(t));
-    QVERIFY(Session().SaveGrownList(nullptr, app.listSettings, list));
+    QVERIFY(Session().SaveGrownList(app.listSettings, list));
 }
 
 // What the winners management does when it saves one withdrawal or abandonment.

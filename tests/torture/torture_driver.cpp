@@ -63,6 +63,7 @@
 #include "engine/record_log.h"
 #include "engine/results_export.h"
 #include "engine/winners.h"
+#include "features/lists/winner_save.h"
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/award_rules.h"
 #include "features/lists/award_workbook.h"
@@ -186,7 +187,7 @@ void Prepare() {
     EntryList people;
     ApplyPhotoImport(job, imported, settings, people);
     const std::vector<Award> awards = FirstAwards();
-    if (SaveCoreData(nullptr, settings, people, awards, app.draw, kSaveParticipants)) {
+    if (SaveCoreData(settings, people, awards, app.draw)) {
         app.listSettings = settings;
         app.participants = people;
         app.awards = awards;
@@ -284,7 +285,7 @@ private:
             App().mainScreen.rollingSpeed = int32_t(5 + pick % 96);
             Announce(n, App().paths.screenFile[kMainScreen],
                      {{offsetof(MainScreenSettings, rollingSpeed), App().mainScreen.rollingSpeed}});
-            return Result(SaveScreenSettings(0, nullptr), n, kind);
+            return Result(SaveScreenSettings(0), n, kind);
         }
         if (kind == "sound") {
             SoundSettings s = App().sound;
@@ -292,7 +293,7 @@ private:
             s.rollSoundEnabled = int32_t(pick / 101 % 2);
             Announce(n, App().paths.soundFile, {{offsetof(SoundSettings, volume), s.volume},
                                                 {offsetof(SoundSettings, rollSoundEnabled), s.rollSoundEnabled}});
-            const bool saved = SaveSoundSettings(nullptr, s);
+            const bool saved = SaveSoundSettings(s);
             if (saved) App().sound = s;
             return Result(saved, n, kind);
         }
@@ -303,7 +304,7 @@ private:
             // Stored field by field: on, seconds, unlock first.
             Announce(n, App().paths.antiMisPressFile,
                      {{0, s.minRollOn}, {sizeof s.minRollOn, s.minRollSeconds}});
-            const bool saved = SaveAntiMisPress(nullptr, s);
+            const bool saved = SaveAntiMisPress(s);
             if (saved) App().antiMisPress = s;
             return Result(saved, n, kind);
         }
@@ -327,7 +328,7 @@ private:
             if (App().dpiScale <= 0 || App().dpiScale == 1.0)  // stored unscaled
                 Announce(n, App().paths.windowFile, {{offsetof(ProjectionSettings, width), App().projection.width},
                                                      {offsetof(ProjectionSettings, height), App().projection.height}});
-            return Result(SaveProjectionSettings(nullptr), n, kind);
+            return Result(SaveProjectionSettings(), n, kind);
         }
         if (kind == "fingerprint") {
             const bool on = !ShowRecordFingerprint();
@@ -393,7 +394,7 @@ private:
         if (app.eventStarted) {
             if (!SaveListGrownDuringEvent(nullptr, settings, entries)) return Outcome::Fail;
         } else {
-            if (!SaveCoreData(nullptr, settings, entries, app.awards, app.draw, kSaveParticipants)) return Outcome::Fail;
+            if (!SaveCoreData(settings, entries, app.awards, app.draw)) return Outcome::Fail;
             app.listSettings = settings;
             app.participants = entries;
             RefreshStageAfterListChange();
@@ -568,7 +569,7 @@ int LongEvent(StageWindow& stage, int participants, int stops) {
     SetFixedText(award.name, QStringLiteral("幸运奖"));
     award.quota = participants;
     award.perDraw = 1;
-    if (!SaveCoreData(nullptr, app.listSettings, people, {award}, app.draw, kSaveParticipants)) return 4;
+    if (!SaveCoreData(app.listSettings, people, {award}, app.draw)) return 4;
     app.participants = std::move(people);
     app.awards = {award};
     std::vector<double> ms, cpu;  // wall and this thread's processor time: a busy machine inflates only the first

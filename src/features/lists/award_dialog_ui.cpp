@@ -30,7 +30,7 @@
 
 #include "model/application.h"
 #include "files/envelope.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "platform/messages.h"
 #include "engine/event_session.h"
 #include "engine/stage_hooks.h"
@@ -432,9 +432,10 @@ bool SaveAwardList(QObject* owner, const std::vector<Award>& awards, bool change
     }
     const bool recorded = event && changed;
     if (recorded) RecordAwardsChanged(awards);
-    const bool saved = SaveCoreData(owner, app.listSettings, app.participants, awards, app.draw, kSaveAwards);
-    if (recorded) RecordOutcome(saved);
+    const FileResult saved = SaveCoreData(app.listSettings, app.participants, awards, app.draw);
+    if (recorded) RecordOutcome(saved.ok());
     if (!saved) {
+        ShowCoreWriteFailure(owner, kSaveAwards, saved.error(), CoreMessageLayout::A);
         app.draw.currentAward = oldAward;
         app.draw.batchCount = oldBatch;
         return false;

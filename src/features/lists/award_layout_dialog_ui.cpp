@@ -30,7 +30,7 @@
 
 #include "model/application.h"
 #include "files/envelope.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "platform/messages.h"
 #include "engine/event_session.h"
 #include "engine/stage_hooks.h"

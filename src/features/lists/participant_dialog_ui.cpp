@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "model/application.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "platform/messages.h"
 #include "engine/stage_hooks.h"
 #include "model/core_file.h"
@@ -367,14 +367,20 @@ void ParticipantDialog::Clear() {
             a.chanceList.clear();
             a.whiteOnly = 0;
         }
-        if (!SaveCoreData(this, app.listSettings, app.participants, awards, app.draw, kClearAwardLists)) return;
+        if (const FileResult saved = SaveCoreData(app.listSettings, app.participants, awards, app.draw); !saved) {
+            ShowCoreWriteFailure(this, kClearAwardLists, saved.error(), CoreMessageLayout::P);
+            return;
+        }
         app.awards = std::move(awards);
         Inform(this, QStringLiteral("已清空所有奖项的白名单、黑名单和提高几率的名单。\n\n再按 {清空…} 可清空名单。"));
         return;
     }
     if (!AskYesNo(this, QStringLiteral("确定清空全部 %1 条名单？\n\n(立即保存，不可恢复)").arg(entries_.size()))) return;
     const ListSettings cleared = ClearedListSettings(settings_);
-    if (!SaveCoreData(this, cleared, EntryList{}, app.awards, app.draw, kClearParticipants)) return;
+    if (const FileResult saved = SaveCoreData(cleared, EntryList{}, app.awards, app.draw); !saved) {
+        ShowCoreWriteFailure(this, kClearParticipants, saved.error(), CoreMessageLayout::P);
+        return;
+    }
     settings_ = cleared;
     entries_.clear();
     app.listSettings = cleared;
@@ -416,7 +422,10 @@ void ParticipantDialog::AddMidEvent() {
 
 bool SaveListGrownDuringEvent(QObject* owner, const ListSettings& settings, const EntryList& entries) {
     const bool grows = App().eventStarted && entries.size() > App().participants.size();
-    if (!Session().SaveGrownList(owner, settings, entries)) return false;
+    if (const FileResult saved = Session().SaveGrownList(settings, entries); !saved) {
+        ShowCoreWriteFailure(owner, kSaveParticipants, saved.error(), CoreMessageLayout::P);
+        return false;
+    }
     if (!grows) RefreshStageAfterListChange();
     return true;
 }
@@ -436,8 +445,10 @@ void ParticipantDialog::Save() {
                       true, true))
             return;
     }
-    const bool saved = SaveCoreData(this, settings_, entries_, app.awards, app.draw, kSaveParticipants);
-    if (!saved) return;
+    if (const FileResult saved = SaveCoreData(settings_, entries_, app.awards, app.draw); !saved) {
+        ShowCoreWriteFailure(this, kSaveParticipants, saved.error(), CoreMessageLayout::P);
+        return;
+    }
     const std::size_t before = app.participants.size();
     app.listSettings = settings_;
     app.participants = entries_;

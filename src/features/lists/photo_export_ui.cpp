@@ -14,7 +14,7 @@
 #include "engine/stage_hooks.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/winners_dialog_ui.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "model/application.h"
 #include "platform/messages.h"
 #include "platform/open_external_ui.h"

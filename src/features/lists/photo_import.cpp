@@ -387,16 +387,16 @@ int MovePhotoFolderAway(const QString& folder, QString* movedTo) {
 
 QString ClearPhotoFolderFailureText(const QString& folder, int code, Advice advice) {
     const QString path = QDir::toNativeSeparators(folder);
-    switch (ClassifyFileError(code)) {
-    case FileErrorKind::AccessDenied:
+    switch (FileErrorKindOfCode(code)) {
+    case FileError::Kind::AccessDenied:
         switch (advice) {
         case Advice::RunAsAdmin: return QString::fromUtf16(kClearDeniedRunAsAdmin).arg(path);
         case Advice::LogInAsAdmin: return QString::fromUtf16(kClearDeniedLogIn).arg(path);
         case Advice::None: return QString::fromUtf16(kClearDeniedNone).arg(path);
         }
         break;
-    case FileErrorKind::InUse: return QString::fromUtf16(kClearInUse).arg(path);
-    case FileErrorKind::Other: break;
+    case FileError::Kind::InUse: return QString::fromUtf16(kClearInUse).arg(path);
+    default: break;
     }
     return QString::fromUtf16(kClearOther).arg(path, SystemErrorText(code));
 }

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "model/records.h"
 #include "features/lists/import_worker.h"
 

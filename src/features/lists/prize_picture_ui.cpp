@@ -30,7 +30,7 @@
 
 #include "model/application.h"
 #include "files/envelope.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "platform/messages.h"
 #include "engine/event_session.h"
 #include "engine/stage_hooks.h"
@@ -113,7 +113,7 @@ QStringList PrizePictureFiles(QString* error) {
     const QString folder = PrizeFolder();
     int code = ERROR_SUCCESS;
     QStringList names = ListFolderFiles(folder, kFolderPictureSuffixes, &code);
-    if (ClassifyFileError(code) == FileErrorKind::AccessDenied) {
+    if (FileErrorKindOfCode(code) == FileError::Kind::AccessDenied) {
         RepairAccess(folder);
         names = ListFolderFiles(folder, kFolderPictureSuffixes, &code);
     }

@@ -1,17 +1,17 @@
 #include "features/lists/prize_pictures.h"
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "platform/error_codes.h"
 
 QString PrizeFileErrorText(const QString& caption, const QString& path, int code) {
     const QString shown = RelativeToProgramFolder(path);
-    switch (ClassifyFileError(code)) {
-        case FileErrorKind::AccessDenied:
+    switch (FileErrorKindOfCode(code)) {
+        case FileError::Kind::AccessDenied:
             return QStringLiteral("%1，拒绝访问：").arg(caption) + u'\n' + shown +
                    (AdviceKind() == Advice::LogInAsAdmin
                         ? QStringLiteral("\n\n您可尝试：以管理员身份登录电脑。")
                         : QStringLiteral("\n\n您可尝试：用鼠标右键点击软件图标 > 以管理员身份运行。"));
-        case FileErrorKind::InUse:
+        case FileError::Kind::InUse:
             return QStringLiteral("%1，被别的程序占用：").arg(caption) + u'\n' + shown +
                    QStringLiteral("\n\n您可尝试：关闭相关程序，或重启下电脑再试");
         default:

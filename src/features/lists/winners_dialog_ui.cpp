@@ -21,6 +21,7 @@
 
 #include "engine/stage_hooks.h"
 #include "engine/winners_texts.h"
+#include "features/lists/winner_save.h"
 #include "features/lists/list_dialogs_ui.h"
 #include "features/lists/results_export_ui.h"
 #include "features/stage/picture.h"

@@ -25,7 +25,7 @@
 #include "features/sound/player_ui.h"
 #include "features/sound/sound_logic.h"
 #include "features/sound/sound_texts.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "model/application.h"
 #include "model/records.h"
 #include "platform/error_codes.h"
@@ -278,7 +278,8 @@ void SoundSettingsDialog::FillLists() {
     for (int k = 0; k < 3; ++k) {
         int code = 0;
         const QStringList names = ListSoundFolder(SoundFolder(kinds[k]), &code);
-        if (code != 0) startMessages_ << SoundFileErrorText(captions[k], SoundFolder(kinds[k]), code);
+        if (code != 0)
+            startMessages_.append({SoundFileErrorText(captions[k], SoundFolder(kinds[k]), code), SoundReadErrorWidth(code)});
         for (QComboBox* list : k < 2 ? QList<QComboBox*>{lists_[k]} : QList<QComboBox*>{lists_[2], lists_[3]}) {
             list->clear();
             list->addItems(names);
@@ -289,7 +290,7 @@ void SoundSettingsDialog::FillLists() {
 void SoundSettingsDialog::ShowStartMessages() {
     if (started_) return;
     started_ = true;
-    for (const QString& text : std::as_const(startMessages_)) ShowFileReadMessage(this, text);
+    for (const auto& [text, width] : std::as_const(startMessages_)) ShowFileReadText(this, text, width);
     startMessages_.clear();
     for (int i : {RollList, StopList, Music1List})
         if (lists_[i]->count() > kManyEntries)
@@ -330,7 +331,7 @@ void SoundSettingsDialog::AddFile(List list) {
     }
     const SoundKind kind = list == RollList ? SoundKind::Roll : list == StopList ? SoundKind::Stop : SoundKind::Music;
     if (const int code = EnsureSoundFolder(kind); code != 0) {
-        ShowFileWriteMessage(this, SoundFileErrorText(kCannotMakeFolder, folder, code));
+        ShowFileWriteText(this, SoundFileErrorText(kCannotMakeFolder, folder, code), 0);
         return;
     }
     RepairAccess(folder);
@@ -342,7 +343,7 @@ void SoundSettingsDialog::AddFile(List list) {
                         MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
         if (existing.isDir() && !existing.isSymLink() && !QDir(target).removeRecursively()) {
-            ShowFileWriteMessage(this, SoundFileErrorText(kCannotRemoveFolder, target, ERROR_ACCESS_DENIED));
+            ShowFileWriteText(this, SoundFileErrorText(kCannotRemoveFolder, target, ERROR_ACCESS_DENIED), 0);
             return;
         }
     }
@@ -353,7 +354,7 @@ void SoundSettingsDialog::AddFile(List list) {
                                 : step == CopyStep::CreateTarget ? kCreateTargetFailed
                                 : step == CopyStep::Read         ? kReadFailed
                                                                  : kWriteFailed;
-        ShowFileWriteMessage(this, SoundFileErrorText(caption, onSource ? source : target, code));
+        ShowFileWriteText(this, SoundFileErrorText(caption, onSource ? source : target, code), 0);
         return;
     }
     lists_[list]->setCurrentIndex(AddSorted(lists_[list], info.fileName()));
@@ -399,13 +400,13 @@ void SoundSettingsDialog::StartPreview(List list) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int code = LastErrorCode();
-        switch (ClassifyFileError(code)) {
-            case FileErrorKind::AccessDenied:
+        switch (FileErrorKindOfCode(code)) {
+            case FileError::Kind::AccessDenied:
                 ShowWideMessage(this,
                                 (AdviceKind() == Advice::LogInAsAdmin ? kPlayAccessDeniedLogIn : kPlayAccessDenied).arg(shown),
                                 windowTitle(), MB_ICONWARNING, 260);
                 break;
-            case FileErrorKind::InUse: Inform(kPlayInUse.arg(shown), MB_ICONWARNING); break;
+            case FileError::Kind::InUse: Inform(kPlayInUse.arg(shown), MB_ICONWARNING); break;
             default: Inform(kPlayFailedSystem.arg(shown, SystemErrorText(code)), MB_ICONWARNING); break;
         }
         return;
@@ -492,10 +493,11 @@ void SoundSettingsDialog::OnPreviewFailed(bool deviceLost) {
     player->StopGraph();
     player->deleteLater();
     StopPreview();
-    if (text.contains(QStringLiteral("酷狗")))
-        ShowWideMessage(this, text, windowTitle(), MB_ICONWARNING, 260);
-    else
+    // The broken-playback text lists its common causes and takes the wide box.
+    if (deviceLost)
         Inform(text, MB_ICONWARNING);
+    else
+        ShowWideMessage(this, text, windowTitle(), MB_ICONWARNING, 260);
 }
 
 void SoundSettingsDialog::accept() {
@@ -516,7 +518,7 @@ void SoundSettingsDialog::accept() {
     SetFixedText(next.music2File, names[3]);
     next.volume = volume_;
     SetFixedText(next.outputDevice, device_);
-    if (!SaveSoundSettings(this, next)) return;
+    if (!Reported(SaveSoundSettings(next), [this](const FileError& e) { ShowSettingsWriteFailure(this, e); })) return;
     App().sound = next;
     QDialog::accept();
 }

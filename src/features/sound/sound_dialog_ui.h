@@ -69,7 +69,7 @@ private:
 
     int volume_ = 80;
     QString device_;
-    QStringList startMessages_;
+    QList<QPair<QString, int>> startMessages_;  // text, box width
     bool started_ = false;
     QTimer startTimer_;    // 1010: the listing's messages, once
     QTimer previewTimer_;  // 1000: the preview's progress

@@ -11,7 +11,7 @@
 
 #include "files/folder_listing.h"
 #include "features/sound/sound_texts.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "model/sound_settings.h"
 #include "platform/error_codes.h"
 #include "platform/permissions.h"
@@ -73,7 +73,7 @@ int NextPreviewTick(int tick) { return tick >= 29999 ? 1 : tick + 1; }
 QStringList ListSoundFolder(const QString& folder, int* code) {
     int failure = ERROR_SUCCESS;
     QStringList names = ListFolderFiles(folder, SoundExtensions(), &failure);
-    if (ClassifyFileError(failure) == FileErrorKind::AccessDenied) {
+    if (FileErrorKindOfCode(failure) == FileError::Kind::AccessDenied) {
         RepairAccess(folder);
         names = ListFolderFiles(folder, SoundExtensions(), &failure);
     }
@@ -141,15 +141,21 @@ bool AcceptedByFilter(const QString& fileName) {
     return list.split(u'/').contains(suffix, Qt::CaseInsensitive);
 }
 
+int SoundReadErrorWidth(int code) {
+    // The access text that advises running as administrator is the long one.
+    return FileErrorKindOfCode(code) == FileError::Kind::AccessDenied && AdviceKind() != Advice::LogInAsAdmin ? 230
+                                                                                                              : 0;
+}
+
 QString SoundFileErrorText(const QString& caption, const QString& path, int code) {
     const QString shown = RelativeToProgramFolder(path);
-    switch (ClassifyFileError(code)) {
-        case FileErrorKind::AccessDenied:
+    switch (FileErrorKindOfCode(code)) {
+        case FileError::Kind::AccessDenied:
             return caption + QStringLiteral("，拒绝访问：\n") + shown +
                    (AdviceKind() == Advice::LogInAsAdmin
                         ? QStringLiteral("\n\n您可尝试：以管理员身份登录电脑。")
                         : QStringLiteral("\n\n您可尝试：用鼠标右键点击软件图标 > 以管理员身份运行。"));
-        case FileErrorKind::InUse:
+        case FileError::Kind::InUse:
             return caption + QStringLiteral("，被别的程序占用：\n") + shown +
                    QStringLiteral("\n\n您可尝试：关闭相关程序，或重启下电脑再试");
         default: return caption + QStringLiteral("：\n%1\n( %2 )").arg(shown, SystemErrorText(code));

@@ -51,3 +51,5 @@ bool AcceptedByFilter(const QString& fileName);
 // (caption), then the path relative to the program folder and the remedy or
 // the system's text.
 QString SoundFileErrorText(const QString& caption, const QString& path, int code);
+// The width of the box a read failure of SoundFileErrorText is shown in (0: the plain box).
+int SoundReadErrorWidth(int code);

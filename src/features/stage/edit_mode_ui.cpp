@@ -24,6 +24,7 @@
 #include "model/projection_settings.h"
 #include "model/screen_settings.h"
 #include "platform/messages.h"
+#include "features/kit/file_messages.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ void Save(QWidget& owner) {
     if (screen < 0) return;
     AbortEditDrag();
     // A failed save has shown its error; the changes stay for another try.
-    if (!SaveScreenSettings(screen, &owner)) return;
+    if (!Reported(SaveScreenSettings(screen), [&owner](const FileError& e) { ShowSettingsWriteFailure(&owner, e); }))
+        return;
     FinishEditMode(app);
     Refresh(screen, false);
 }

@@ -16,6 +16,7 @@
 #include "model/screen_settings.h"
 #include "features/stage/stage_pixels_ui.h"
 #include "features/stage/stage_render_ui.h"
+#include "features/stage/session_messages.h"
 
 MainScreen& StageMainScreen() {
     static MainScreen screen;
@@ -67,6 +68,7 @@ void InstallStageRenderer(QWidget& window) {
     hooks.discardRollLayout = [&screen] { screen.DiscardRollLayout(); };
     if (HasApp()) {
         EventSession* session = &Session();
+        ReportSessionMessages(*session);
         QObject::connect(session, &EventSession::eventStarted, w, [&screen, repaintAll, preparePhotoCache] {
             preparePhotoCache();
             screen.DiscardRollLayout();

@@ -16,7 +16,7 @@
 
 #include "model/application.h"
 #include "files/envelope.h"
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "platform/messages.h"
 #include "platform/error_codes.h"
 #include "platform/permissions.h"
@@ -143,13 +143,13 @@ int WritePictureFile(const QString& path, const QByteArray& bytes) {
 
 QString PictureOpenFailureText(int code, Advice advice) {
     QString text;
-    switch (ClassifyFileError(code)) {
-    case FileErrorKind::AccessDenied:
+    switch (FileErrorKindOfCode(code)) {
+    case FileError::Kind::AccessDenied:
         if (advice == Advice::RunAsAdmin) text = kPictureAccessDenied;
         if (advice == Advice::LogInAsAdmin) text = kPictureAccessDeniedOld;
         break;
-    case FileErrorKind::InUse: text = kPictureInUse; break;
-    case FileErrorKind::Other: break;
+    case FileError::Kind::InUse: text = kPictureInUse; break;
+    default: break;
     }
     return text.isEmpty() ? SystemErrorText(code) : text;
 }

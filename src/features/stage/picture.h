@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 
 // The stage's own pictures.
 enum class BuiltinPicture {

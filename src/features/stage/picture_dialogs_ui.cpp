@@ -96,7 +96,8 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
     names_->setInsertPolicy(QComboBox::NoInsert);
     names_->setMinimumWidth(260);
     QString listError;
-    names_->addItems(ListFolderPictures(folder_, kind, &listError));
+    int listErrorWidth = 0;
+    names_->addItems(ListFolderPictures(folder_, kind, &listError, &listErrorWidth));
     names_->setEditText(FixedText(background ? base.backgroundFile : base.logoFile));
     auto* nameLabel =
         new QLabel(background ? QStringLiteral("背景图 (可为空)：") : QStringLiteral("Logo 图片："), this);
@@ -153,7 +154,8 @@ PictureDialog::PictureDialog(QWidget* owner, PictureKind kind, int screen)
     RefreshPreview();
     // Told once the dialog stands behind the message.
     if (!listError.isEmpty())
-        QTimer::singleShot(250, this, [this, listError] { ShowFileReadMessage(this, listError); });
+        QTimer::singleShot(250, this,
+                           [this, listError, listErrorWidth] { ShowFileReadText(this, listError, listErrorWidth); });
 }
 
 void PictureDialog::RefreshPreview() { preview_->setPlainText(PicturePreviewText(kind_, folder_, names_->currentText())); }

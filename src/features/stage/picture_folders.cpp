@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "files/folder_listing.h"
 #include "files/folders.h"
 #include "model/application.h"
@@ -102,12 +102,14 @@ QString EnumerationErrorText(PictureKind kind, const QString& folder, int code, 
                           {Native(folder)}, code, advice);
 }
 
-QStringList ListFolderPictures(const QString& folder, PictureKind kind, QString* error, Advice advice) {
+QStringList ListFolderPictures(const QString& folder, PictureKind kind, QString* error, int* errorWidth,
+                               Advice advice) {
     int code = ERROR_SUCCESS;
     QStringList names = ListFolderFiles(folder, kFolderPictureSuffixes, &code);
     // A folder that is not there (or a path through a file) lists nothing.
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) code = ERROR_SUCCESS;
     if (error) *error = code == ERROR_SUCCESS ? QString() : EnumerationErrorText(kind, folder, code, advice);
+    if (errorWidth) *errorWidth = ReadFailureWidth(FileErrorFromCode(code, folder), advice);
     return names;
 }
 
@@ -170,7 +172,8 @@ AddedPicture AddPictureToFolder(QObject* owner, PictureKind kind, const QString&
     picture.LimitSize(limit);
 
     if (const int code = MakeFolderChain(folder); code != ERROR_SUCCESS) {
-        ShowFileWriteMessage(owner, PictureWriteErrorText(caption, folder, code, AdviceKind()));
+        ShowFileWriteText(owner, PictureWriteErrorText(caption, folder, code, AdviceKind()),
+                          WriteFailureWidth(FileErrorFromCode(code, folder), AdviceKind()));
         return {};
     }
     const QString target = folder + u'/' + info.fileName();
@@ -191,7 +194,8 @@ AddedPicture AddPictureToFolder(QObject* owner, PictureKind kind, const QString&
         return {};
     }
     if (const int code = WritePictureFile(target, bytes); code != ERROR_SUCCESS) {
-        ShowFileWriteMessage(owner, PictureWriteErrorText(caption, target, code, AdviceKind()));
+        ShowFileWriteText(owner, PictureWriteErrorText(caption, target, code, AdviceKind()),
+                          WriteFailureWidth(FileErrorFromCode(code, target), AdviceKind()));
         return {};
     }
     added.name = info.fileName();

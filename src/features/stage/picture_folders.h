@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 #include "features/stage/picture.h"
 
 struct Application;
@@ -25,8 +25,9 @@ ScreenBase& ScreenBaseOf(Application& app, int screen);
 
 // The folder's pictures of the eight listed suffixes, in the order the file
 // system gives them. A missing folder is an empty one; any other failure
-// gives an empty list and its message in *error.
-QStringList ListFolderPictures(const QString& folder, PictureKind kind, QString* error,
+// gives an empty list and its message in *error, the width of its box in
+// *errorWidth.
+QStringList ListFolderPictures(const QString& folder, PictureKind kind, QString* error, int* errorWidth = nullptr,
                                Advice advice = AdviceKind());
 QString EnumerationErrorText(PictureKind kind, const QString& folder, int code, Advice advice);
 

@@ -25,8 +25,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/anti_mis_press_ui.h"
-#include "engine/draw_dialogs_ui.h"
+#include "features/stage/anti_mis_press_ui.h"
+#include "features/stage/draw_dialogs_ui.h"
 #include "features/lists/award_dialog_ui.h"
 #include "features/lists/award_lists_ui.h"
 #include "features/lists/list_dialogs_ui.h"

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(Names(app.awards), (QStringList{"三等奖", "二等奖", "一等奖"}));
         QCOMPARE(FixedText(app.awards[1].prizeName), QString("平板"));
         app.awards.clear();
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(Names(app.awards), (QStringList{"三等奖", "二等奖", "一等奖"}));
         QCOMPARE(app.awards[0].perDraw, 5);
     }

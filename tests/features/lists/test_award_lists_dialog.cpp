@@ -308,7 +308,7 @@ private slots:
         ShowAwardSettingsDialog(nullptr);
         QVERIFY(script.finished());
         App().awards.clear();
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(int(App().awards[1].blackList.size()), 1);
         QCOMPARE(EntryText(App().awards[1].blackList[0]), Name(6));
         QVERIFY(App().awards[0].blackList.empty());

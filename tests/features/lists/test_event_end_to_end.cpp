@@ -163,7 +163,7 @@ private slots:
         {
             Application reread(program.folder());
             ScopedApp installed(&reread);
-            QVERIFY(LoadCoreData(nullptr));
+            QVERIFY(LoadCoreData());
             QCOMPARE(Drawn(reread), 8);
             QVERIFY(reread.eventStarted);
         }
@@ -176,7 +176,7 @@ private slots:
 
         Application restarted(program.folder());
         ScopedApp installed(&restarted);
-        QVERIFY(LoadCoreData(nullptr));
+        QVERIFY(LoadCoreData());
         QCOMPARE(int(restarted.participants.size()), 12);
         QCOMPARE(EntryText(restarted.participants[11]), QString("研发中心 员工12"));
         QCOMPARE(restarted.listSettings.columnCount, 2);

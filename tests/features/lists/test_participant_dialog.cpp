@@ -48,7 +48,7 @@ void Fill(Application& app, const QStringList& texts) {
 // Reads the core data file back into a cleared application.
 QStringList SavedParticipants(Application& app) {
     app.participants.clear();
-    LoadCoreData(nullptr);
+    LoadCoreData();
     return Texts(app.participants);
 }
 }  // namespace

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(program.app().sound.rollSoundEnabled, 0);
         const SoundSettings saved = program.app().sound;
         ResetSoundSettings(program.app().sound);
-        QVERIFY(LoadSoundSettings(nullptr));
+        QVERIFY(LoadSoundSettings());
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&program.app().sound), 1036),
                  QByteArray(reinterpret_cast<const char*>(&saved), 1036));
     }

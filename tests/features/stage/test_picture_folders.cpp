@@ -505,7 +505,7 @@ private slots:
     void cancelRestoresPictures() {
         MessageResponder messages;
         QWidget owner;
-        for (int s : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen}) QVERIFY(SaveScreenSettings(s, nullptr));
+        for (int s : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen}) QVERIFY(SaveScreenSettings(s));
         QList<QByteArray> files;
         for (int s : {kMainScreen, kPlayWinnersScreen, kPlayParticipantsScreen}) files << Bytes(app().paths.screenFile[s]);
         QVERIFY(RunEditCommand(owner, kCmdEditMain));

@@ -9,6 +9,7 @@
 #include "model/screen_settings.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
+#include "support/file_reports.h"
 
 class TestScreenSettings : public QObject {
     Q_OBJECT
@@ -154,7 +155,7 @@ void TestScreenSettings::saveWritesRecordDigestAndTag() {
     TempProgram program;
     MessageResponder messages;
     program.app().mainScreen.rollingSpeed = 77;
-    QVERIFY(SaveScreenSettings(kMainScreen, nullptr));
+    QVERIFY(SaveScreenSettings(kMainScreen));
     QFile f(program.app().paths.screenFile[kMainScreen]);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -173,7 +174,7 @@ void TestScreenSettings::loadRoundTripClearsReserved() {
     w.reserved[3] = 7;
     w.base.titleText[63] = u'X';  // an unterminated text
     WriteFile(program.app().paths.screenFile[kPlayWinnersScreen], Envelope(Bytes(&w, sizeof w)));
-    QVERIFY(LoadScreenSettings(kPlayWinnersScreen, nullptr));
+    QVERIFY(LoadScreenSettings(kPlayWinnersScreen));
     const PlayWinnersSettings& got = program.app().playWinnersScreen;
     QCOMPARE(got.columns, 9);
     QCOMPARE(got.reserved[3], uint8_t(0));
@@ -203,7 +204,7 @@ void TestScreenSettings::damagedFilesFallBackToDefaults() {
     TempProgram program;
     MessageResponder messages(MessageResponder::AnswerDefault);
     WriteFile(program.app().paths.screenFile[screen], file);
-    QVERIFY(!LoadScreenSettings(screen, nullptr));
+    QVERIFY(!ShownRead(LoadScreenSettings(screen)));
     QCOMPARE(messages.count(), 1);
     QVERIFY(messages.last().text.contains(QStringLiteral("文件内容有错误")));
     if (screen == kMainScreen) QCOMPARE(program.app().mainScreen.rollingSpeed, 50);
@@ -217,7 +218,7 @@ void TestScreenSettings::temporaryTwinIsLoaded() {
     ResetMainScreen(m);
     m.rollingSpeed = 100;
     WriteFile(program.app().paths.screenFile[kMainScreen] + "t", Envelope(Bytes(&m, sizeof m)));
-    QVERIFY(LoadScreenSettings(kMainScreen, nullptr));
+    QVERIFY(LoadScreenSettings(kMainScreen));
     QCOMPARE(program.app().mainScreen.rollingSpeed, 100);
     QCOMPARE(RollTimerPeriodMs(), 10);
 }
@@ -266,7 +267,7 @@ void TestScreenSettings::storedCoordinatesEndInsideWindow() {
     WriteFile(app.paths.screenFile[screen], Envelope(Bytes(record, int(size))));
     ResetScreenSettings(screen);
 
-    QVERIFY(LoadScreenSettings(screen, nullptr));
+    QVERIFY(LoadScreenSettings(screen));
     QCOMPARE(areas[0].left, stored.left);  // loaded as stored
     RescaleAreas(screen, 1366, 768);
     for (int i = 0; i < count; ++i) {

@@ -1,4 +1,4 @@
-#include "engine/draw_dialogs_ui.h"
+#include "features/stage/draw_dialogs_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "model/application.h"
 #include "platform/hyperlink_ui.h"
 #include "platform/messages.h"
-#include "engine/anti_mis_press_ui.h"
+#include "features/stage/anti_mis_press_ui.h"
 #include "engine/draw_texts.h"
 #include "engine/engine.h"
 

@@ -2,24 +2,17 @@
 
 #include <unistd.h>
 
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
+#include "files/file_error.h"
 #include "platform/error_codes.h"
 #include "support/message_responder.h"
 #include "support/temp_program.h"
 
 Q_DECLARE_METATYPE(Advice)
 
-class TestFileErrors : public QObject {
+class TestFileMessages : public QObject {
     Q_OBJECT
 private slots:
-    void classify() {
-        QCOMPARE(ClassifyFileError(5), FileErrorKind::AccessDenied);
-        QCOMPARE(ClassifyFileError(32), FileErrorKind::InUse);
-        QCOMPARE(ClassifyFileError(33), FileErrorKind::InUse);
-        QCOMPARE(ClassifyFileError(2), FileErrorKind::Other);
-        QCOMPARE(ClassifyFileError(WinCodeFromErrno(EACCES)), FileErrorKind::AccessDenied);
-        QCOMPARE(ClassifyFileError(WinCodeFromErrno(EBUSY)), FileErrorKind::InUse);
-    }
 
     void adviceFollowsTheUsersRights() {
         QCOMPARE(AdviceKind(), ::geteuid() == 0 ? Advice::None : Advice::RunAsAdmin);
@@ -58,6 +51,9 @@ private slots:
         QFETCH(QString, write);
         QCOMPARE(ReadFailureText("F", code, advice), read);
         QCOMPARE(SettingsWriteFailureText("F", code, advice), write);
+        // A typed error is worded the same; the write names the temporary twin.
+        QCOMPARE(ReadFailureText(FileErrorFromCode(code, "F"), advice), read);
+        QCOMPARE(SettingsWriteFailureText(FileErrorFromCode(code, "F"), advice), write.replace("F", "Ft"));
     }
 
     void pathsWithPercentSignsAreShownAsTheyAre() {
@@ -73,23 +69,54 @@ private slots:
                  QStringLiteral("Lotix_8x_data/核心/核心数据.lx8t"));
     }
 
+    // The long texts (another way to write access) take the wide box.
+    void wideBoxes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<Advice>("advice");
+        QTest::addColumn<int>("readWidth");
+        QTest::addColumn<int>("writeWidth");
+        QTest::newRow("denied, run as admin") << 5 << Advice::RunAsAdmin << 230 << 260;
+        QTest::newRow("denied, log in as admin") << 5 << Advice::LogInAsAdmin << 0 << 260;
+        QTest::newRow("denied, administrator") << 5 << Advice::None << 0 << 0;
+        QTest::newRow("in use") << 32 << Advice::RunAsAdmin << 0 << 0;
+        QTest::newRow("disk full") << 112 << Advice::RunAsAdmin << 0 << 0;
+    }
     void wideBoxes() {
+        QFETCH(int, code);
+        QFETCH(Advice, advice);
+        QFETCH(int, readWidth);
+        QFETCH(int, writeWidth);
+        const FileError error = FileErrorFromCode(code, "F");
+        QCOMPARE(ReadFailureWidth(error, advice), readWidth);
+        QCOMPARE(WriteFailureWidth(error, advice), writeWidth);
+    }
+
+    // Shown with the user's own advice: the error icon, the read in front.
+    void shownFailures() {
+        const Advice advice = AdviceKind();
+        const FileError denied = FileErrorFromCode(5, "F");
         MessageResponder messages;
-        messages.answer(IDOK).answer(IDOK).answer(IDOK).answer(IDOK);
-        ShowFileReadMessage(nullptr, ReadFailureText("F", 5, Advice::RunAsAdmin));
-        ShowFileReadMessage(nullptr, ReadFailureText("F", 5, Advice::LogInAsAdmin));
-        ShowFileWriteMessage(nullptr, SettingsWriteFailureText("F", 5, Advice::LogInAsAdmin));
-        ShowFileWriteMessage(nullptr, SettingsWriteFailureText("F", 32, Advice::RunAsAdmin));
+        messages.answer(IDOK, "读文件失败").answer(IDOK, "写文件失败").answer(IDOK, "无法写入文件");
+        ShowFileReadFailure(nullptr, denied);
+        ShowSettingsWriteFailure(nullptr, denied);
+        ShowCoreWriteFailure(nullptr, 4, denied, CoreMessageLayout::M, "\n\nafter");
         const QList<MessageRequest> r = messages.requests();
-        QCOMPARE(r.size(), 4);
-        QCOMPARE(r[0].width, 230);
-        QCOMPARE(r[1].width, 0);
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r[0].text, NormalizeMessageText(ReadFailureText(denied, advice)));
+        QCOMPARE(r[0].width, ReadFailureWidth(denied, advice));
         QCOMPARE(r[0].flags, MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
-        QCOMPARE(r[2].width, 260);
-        QCOMPARE(r[3].width, 0);
-        QCOMPARE(r[3].flags, MB_ICONERROR);
+        QCOMPARE(r[1].text, NormalizeMessageText(SettingsWriteFailureText(denied, advice)));
+        QCOMPARE(r[1].width, WriteFailureWidth(denied, advice));
+        QCOMPARE(r[1].flags, MB_ICONERROR);
+        QCOMPARE(r[2].text, NormalizeMessageText(CoreWriteFailureText(4, denied, advice, CoreMessageLayout::M) +
+                                                 "\n\nafter"));
+        QCOMPARE(r[2].width, WriteFailureWidth(denied, advice));
+        // A save a test stopped as a crash would is shown to nobody.
+        ShowSettingsWriteFailure(nullptr, InterruptedSave("F"));
+        ShowCoreWriteFailure(nullptr, 4, InterruptedSave("F"), CoreMessageLayout::M);
+        QCOMPARE(messages.count(), 3);
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileErrors)
-#include "test_file_errors.moc"
+QTEST_GUILESS_MAIN(TestFileMessages)
+#include "test_file_messages.moc"

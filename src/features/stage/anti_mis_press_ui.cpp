@@ -1,4 +1,4 @@
-#include "engine/anti_mis_press_ui.h"
+#include "features/stage/anti_mis_press_ui.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,6 +14,7 @@
 #include "engine/stage_hooks.h"
 #include "model/anti_mis_press.h"
 #include "engine/draw_texts.h"
+#include "features/kit/file_messages.h"
 
 using namespace draw_texts;
 
@@ -80,7 +81,8 @@ void AntiMisPressDialog::accept() {
     }
     // With the minimum off, an unusable number leaves the stored seconds as they were.
     if (valid) settings.minRollSeconds = static_cast<int32_t>(seconds);
-    if (!SaveAntiMisPress(this, settings)) return;
+    if (!Reported(SaveAntiMisPress(settings), [this](const FileError& e) { ShowSettingsWriteFailure(this, e); }))
+        return;
     app.antiMisPress = settings;
     if (!app.playWinnersShown && !app.playParticipantsShown) RepaintAll();
     QDialog::accept();

@@ -1,12 +1,12 @@
-#include "files/file_errors.h"
+#include "features/kit/file_messages.h"
 
 #include <QDir>
-#include <QVariant>
-
 #include <QList>
 
-#include "platform/messages.h"
+#include "files/atomic_save.h"
+#include "model/application.h"
 #include "platform/error_codes.h"
+#include "platform/messages.h"
 #include "platform/permissions.h"
 
 namespace {
@@ -41,13 +41,6 @@ const char16_t kTitleClearAwardLists[] = u"清空各奖项名单失败";
 const char16_t kTitleStop[] = u"保存本次抽奖结果失败";
 const char16_t kTitleEndEvent[] = u"结束抽奖失败";
 
-// A text containing one of these is long and shown in the wide box.
-const char16_t kRunAsAdminMarker[] = u"以管理员身份运行";
-const char16_t kCopyProgramMarker[] = u"新复制的软件";
-// Window titles that choose the layout of the core write message.
-const char16_t kParticipantListTitle[] = u"参选名单";
-const char16_t kAwardSettingsTitle[] = u"奖项设置";
-
 constexpr int kReadBoxWidth = 230;
 constexpr int kWriteBoxWidth = 260;
 
@@ -79,38 +72,30 @@ struct Family {
     const char16_t* other;  // one more %s: the system's text for the error
 };
 
-QString FamilyText(const Family& family, QList<QString> args, int code, Advice advice) {
-    const FileErrorKind kind = ClassifyFileError(code);
+QString FamilyText(const Family& family, QList<QString> args, const FileError& error, Advice advice) {
     const char16_t* pattern = family.other;
-    if (kind == FileErrorKind::InUse)
+    if (error.kind == FileError::Kind::InUse)
         pattern = family.inUse;
-    else if (kind == FileErrorKind::AccessDenied && advice == Advice::RunAsAdmin)
+    else if (error.kind == FileError::Kind::AccessDenied && advice == Advice::RunAsAdmin)
         pattern = family.runAsAdmin;
-    else if (kind == FileErrorKind::AccessDenied && advice == Advice::LogInAsAdmin)
+    else if (error.kind == FileError::Kind::AccessDenied && advice == Advice::LogInAsAdmin)
         pattern = family.logInAsAdmin;
-    if (pattern == family.other) args.append(SystemErrorText(code));
+    if (pattern == family.other) args.append(SystemErrorText(error.code));
     return Fill(pattern, args);
 }
 
-FileMessageContext& Context() {
-    static FileMessageContext context;
-    return context;
+QString FamilyText(const Family& family, QList<QString> args, int code, Advice advice) {
+    return FamilyText(family, std::move(args), FileErrorFromCode(code, QString()), advice);
 }
 
-QString Caption() { return Context().caption; }
+QString Caption() { return HasApp() ? App().title : QString(); }
+
+// The long texts (advising another way to write access) get the wide box.
+bool AdvisesAccess(const FileError& error, Advice advice) {
+    return error.kind == FileError::Kind::AccessDenied && advice != Advice::None;
+}
 
 }  // namespace
-
-void SetFileMessageContext(FileMessageContext context) { Context() = std::move(context); }
-
-FileErrorKind ClassifyFileError(int code) {
-    switch (code) {
-        case ERROR_ACCESS_DENIED: return FileErrorKind::AccessDenied;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return FileErrorKind::InUse;
-        default: return FileErrorKind::Other;
-    }
-}
 
 // Linux is treated like the newer Windows: a standard user is told to run
 // the program with raised rights; root gets the system's own wording.
@@ -119,13 +104,19 @@ Advice AdviceKind() {
 }
 
 QString RelativeToProgramFolder(const QString& path) {
-    const QString& folder = Context().programFolder;
+    const QString folder = HasApp() ? App().paths.programFolder : QString();
     if (folder.isEmpty()) return QDir::toNativeSeparators(path);
     return QDir::toNativeSeparators(QDir(folder).relativeFilePath(path));
 }
 
 QString ReadFailureText(const QString& path, int code, Advice advice) {
     return FamilyText({kReadRunAsAdmin, kReadLogInAsAdmin, kReadInUse, kReadOther}, {path}, code,
+                      advice);
+}
+
+QString ReadFailureText(const FileError& error, Advice advice) {
+    if (error.kind == FileError::Kind::Damaged) return DamagedFileText(error.path);
+    return FamilyText({kReadRunAsAdmin, kReadLogInAsAdmin, kReadInUse, kReadOther}, {error.path}, error,
                       advice);
 }
 
@@ -136,21 +127,15 @@ QString SettingsWriteFailureText(const QString& relativePath, int code, Advice a
                       {relativePath}, code, advice);
 }
 
+QString SettingsWriteFailureText(const FileError& error, Advice advice) {
+    return FamilyText({kWriteRunAsAdmin, kWriteLogInAsAdmin, kWriteInUse, kWriteOther},
+                      {RelativeToProgramFolder(TempPathOf(error.path))}, error, advice);
+}
+
 QString FileFamilyText(const FileMessageFamily& family, const QList<QString>& args, int code,
                        Advice advice) {
     return FamilyText({family.runAsAdmin, family.logInAsAdmin, family.inUse, family.other}, args,
                       code, advice);
-}
-
-CoreMessageLayout CoreLayoutForTitle(const QString& windowTitle) {
-    if (windowTitle.contains(Text(kParticipantListTitle))) return CoreMessageLayout::P;
-    if (windowTitle.contains(Text(kAwardSettingsTitle))) return CoreMessageLayout::A;
-    return CoreMessageLayout::M;
-}
-
-CoreMessageLayout CoreLayoutFor(const QObject* owner) {
-    if (!owner) return CoreMessageLayout::M;
-    return CoreLayoutForTitle(owner->property("windowTitle").toString());
 }
 
 QString CoreSaveTitle(int kind) {
@@ -163,27 +148,62 @@ QString CoreSaveTitle(int kind) {
     }
 }
 
+namespace {
+const Family kCoreLayouts[] = {
+    {kCoreRunAsAdminP, kCoreLogInAsAdminP, kCoreInUseP, kCoreOtherPM},
+    {kCoreRunAsAdminA, kCoreLogInAsAdminA, kCoreInUseA, kCoreOtherA},
+    {kCoreRunAsAdminM, kCoreLogInAsAdminM, kCoreInUseM, kCoreOtherPM},
+};
+}  // namespace
+
 QString CoreWriteFailureText(int kind, const QString& relativePath, int code, Advice advice,
                              CoreMessageLayout layout) {
-    static const Family kLayouts[] = {
-        {kCoreRunAsAdminP, kCoreLogInAsAdminP, kCoreInUseP, kCoreOtherPM},
-        {kCoreRunAsAdminA, kCoreLogInAsAdminA, kCoreInUseA, kCoreOtherA},
-        {kCoreRunAsAdminM, kCoreLogInAsAdminM, kCoreInUseM, kCoreOtherPM},
-    };
-    return FamilyText(kLayouts[int(layout)], {CoreSaveTitle(kind), relativePath}, code, advice);
+    return FamilyText(kCoreLayouts[int(layout)], {CoreSaveTitle(kind), relativePath}, code, advice);
 }
 
-void ShowFileReadMessage(QObject* owner, const QString& text) {
+QString CoreWriteFailureText(int kind, const FileError& error, Advice advice, CoreMessageLayout layout) {
+    return FamilyText(kCoreLayouts[int(layout)],
+                      {CoreSaveTitle(kind), RelativeToProgramFolder(TempPathOf(error.path))}, error, advice);
+}
+
+int ReadFailureWidth(const FileError& error, Advice advice) {
+    return error.kind == FileError::Kind::AccessDenied && advice == Advice::RunAsAdmin ? kReadBoxWidth : 0;
+}
+
+int WriteFailureWidth(const FileError& error, Advice advice) {
+    return AdvisesAccess(error, advice) ? kWriteBoxWidth : 0;
+}
+
+void ShowFileReadText(QObject* owner, const QString& text, int width) {
     const unsigned flags = MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST;
-    if (text.contains(Text(kRunAsAdminMarker)))
-        ShowWideMessage(owner, text, Caption(), flags, kReadBoxWidth);
+    if (width)
+        ShowWideMessage(owner, text, Caption(), flags, width);
     else
         ShowMessage(owner, text, Caption(), flags);
 }
 
-void ShowFileWriteMessage(QObject* owner, const QString& text) {
-    if (text.contains(Text(kCopyProgramMarker)))
-        ShowWideMessage(owner, text, Caption(), MB_ICONERROR, kWriteBoxWidth);
+void ShowFileWriteText(QObject* owner, const QString& text, int width) {
+    if (width)
+        ShowWideMessage(owner, text, Caption(), MB_ICONERROR, width);
     else
         ShowMessage(owner, text, Caption(), MB_ICONERROR);
+}
+
+void ShowFileReadFailure(QObject* owner, const FileError& error) {
+    const Advice advice = AdviceKind();
+    ShowFileReadText(owner, ReadFailureText(error, advice), ReadFailureWidth(error, advice));
+}
+
+void ShowSettingsWriteFailure(QObject* owner, const FileError& error) {
+    if (IsInterruption(error)) return;
+    const Advice advice = AdviceKind();
+    ShowFileWriteText(owner, SettingsWriteFailureText(error, advice), WriteFailureWidth(error, advice));
+}
+
+void ShowCoreWriteFailure(QObject* owner, int kind, const FileError& error, CoreMessageLayout layout,
+                          const QString& after) {
+    if (IsInterruption(error)) return;
+    const Advice advice = AdviceKind();
+    ShowFileWriteText(owner, CoreWriteFailureText(kind, error, advice, layout) + after,
+                  WriteFailureWidth(error, advice));
 }

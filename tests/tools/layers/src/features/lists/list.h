@@ -1,0 +1,2 @@
+#pragma once
+#include "features/stage/dialog_ui.h"

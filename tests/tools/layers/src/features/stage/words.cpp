@@ -1,0 +1,3 @@
+#include "engine/session.h"
+#include "platform/messages.h"
+#include <QMessageBox>

@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+struct Error {
+    QString path;
+};

@@ -1,0 +1,3 @@
+#include "platform/messages.h"
+
+int ShowMessage(const char*) { return 0; }

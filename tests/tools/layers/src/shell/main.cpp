@@ -1,0 +1,2 @@
+#include "features/stage/dialog_ui.h"
+#include "features/lists/list.h"
