@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Checks that includes under src/ point down the layer stack.
 
-platform < files < model < engine < features/* < shell. A folder may include
-itself and anything below it; among the feature folders any include is
-allowed as long as no two of them include each other (directly or around a
-circle). Prints every offending include and exits 1 when there is one.
+platform < files < model < media < engine < features/output < features/rendering < features/kit
+< the features < shell. A folder may include itself and anything below it.
+The features (every folder under features/ but output, rendering and kit) are apart
+from each other: none includes another. Prints every offending include and
+exits 1 when there is one.
 """
 import os
 import re
 import sys
 
-RANK = {"platform": 0, "files": 1, "model": 2, "engine": 3, "features": 4, "shell": 5, "launcher": 5}
+RANK = {"platform": 0, "files": 1, "model": 2, "media": 3, "engine": 4,
+        "features/output": 5, "features/rendering": 6, "features/kit": 7, "features": 8, "shell": 9, "launcher": 9}
+FEATURES = RANK["features"]
 
 
 def folder_of(path):
@@ -21,6 +24,8 @@ def folder_of(path):
 
 
 def rank_of(folder):
+    if folder in RANK:
+        return RANK[folder]
     return RANK.get(folder.split("/")[0])
 
 
@@ -28,15 +33,14 @@ def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     src = os.path.normpath(src)
     problems = []
-    edges = {}
     for root, _, files in os.walk(src):
-        for name in files:
+        for name in sorted(files):
             if not name.endswith((".cpp", ".h")):
                 continue
             full = os.path.join(root, name)
             rel = os.path.relpath(full, src).replace(os.sep, "/")
             here = folder_of(rel)
-            if rank_of(here) is None:
+            if rank_of(here) is None or (here.startswith("features") and "/" not in here):
                 problems.append(f"{rel}: folder '{here}' is not a known layer")
                 continue
             with open(full, encoding="utf-8") as f:
@@ -49,21 +53,8 @@ def main():
                         continue
                     if rank_of(there) > rank_of(here):
                         problems.append(f"{rel}:{lineno}: {here} includes {m.group(1)} from the layer above ({there})")
-                    edges.setdefault(here, set()).add(there)
-    # Circles between folders of the same layer (the features).
-    def reach(a, b, seen):
-        for n in edges.get(a, ()):
-            if n == b:
-                return True
-            if n not in seen:
-                seen.add(n)
-                if reach(n, b, seen):
-                    return True
-        return False
-    for a in sorted(edges):
-        for b in sorted(edges[a]):
-            if a < b and rank_of(a) == rank_of(b) and reach(b, a, set()):
-                problems.append(f"circle: {a} and {b} include each other")
+                    elif rank_of(there) == rank_of(here) == FEATURES:
+                        problems.append(f"{rel}:{lineno}: feature {here} includes {m.group(1)} from feature {there}")
     for p in problems:
         print(p)
     if problems:
