@@ -11,7 +11,7 @@
 
 #include <ctime>
 
-#include "features/stage/fonts.h"
+#include "media/fonts.h"
 #include "model/application.h"
 #include "model/commands.h"
 #include "model/screen_settings.h"

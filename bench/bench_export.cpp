@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/results_export.h"
+#include "features/output/results_export.h"
 #include "files/export_files.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <QGuiApplication>
 
-#include "features/lists/number_gen.h"
-#include "features/lists/text_import.h"
-#include "features/stage/fonts.h"
+#include "features/participants/number_gen.h"
+#include "features/participants/text_import.h"
+#include "media/fonts.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "features/stage/fonts.h"
-#include "features/stage/painting.h"
+#include "media/fonts.h"
+#include "features/rendering/painting.h"
 
 namespace {
 

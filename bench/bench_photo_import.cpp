@@ -25,8 +25,8 @@
 
 #include <unistd.h>
 
-#include "features/lists/photo_import.h"
-#include "features/stage/fonts.h"
+#include "features/participants/photo_import.h"
+#include "media/fonts.h"
 
 namespace {
 

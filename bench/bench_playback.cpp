@@ -16,9 +16,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "features/stage/fonts.h"
-#include "features/stage/play_screen.h"
-#include "features/stage/roll_layout.h"
+#include "media/fonts.h"
+#include "features/rendering/play_screen.h"
+#include "features/rendering/roll_layout.h"
 #include "model/application.h"
 #include "model/screen_settings.h"
 

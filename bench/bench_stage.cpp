@@ -16,8 +16,8 @@
 
 #include "model/application.h"
 #include "engine/engine.h"
-#include "features/stage/fonts.h"
-#include "features/stage/main_screen.h"
+#include "media/fonts.h"
+#include "features/rendering/main_screen.h"
 #include "model/screen_settings.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "engine/engine.h"
 #include "engine/event_session.h"
-#include "features/stage/fonts.h"
+#include "media/fonts.h"
 #include "model/application.h"
 #include "platform/messages.h"
 #include "shell/stage_window_ui.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "features/lists/award_workbook.h"
+#include "features/awards/award_workbook.h"
 #include "fuzz_program.h"
 #include "model/anti_mis_press.h"
 #include "model/core_file.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "features/lists/text_import.h"
+#include "features/participants/text_import.h"
 #include "fuzz_program.h"
 #include "model/core_file.h"
 

@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "features/lists/award_rules.h"
-#include "features/lists/award_workbook.h"
+#include "features/awards/award_rules.h"
+#include "features/awards/award_workbook.h"
 #include "files/xlsx_reader.h"
 #include "fuzz_program.h"
 

@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "features/stage/fonts.h"
-#include "features/stage/painting.h"
-#include "features/stage/picture.h"
+#include "media/fonts.h"
+#include "features/rendering/painting.h"
+#include "media/picture.h"
 #include "model/application.h"
 #include "write_picture.h"
 #include "model/screen_settings.h"

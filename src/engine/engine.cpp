@@ -6,6 +6,7 @@
 
 #include "engine/draw_texts.h"
 #include "engine/event_session.h"
+#include "engine/stage_hooks.h"
 #include "model/application.h"
 
 using namespace draw_texts;
@@ -103,3 +104,15 @@ void ResumeEvent() { Session().Resume(); }
 bool UnlockRoll() { return Session().Unlock(); }
 void ClearAwardLists() { Session().ClearAwardLists(); }
 void RestartRollTimer() { Session().RestartRollTimer(); }
+
+void RefreshStageAfterListChange() {
+    Application& app = App();
+    if (!app.eventStarted) {
+        if (app.playParticipantsShown) RepaintAll();
+        return;
+    }
+    RebuildCandidates();
+    DiscardRollLayout();
+    if (app.rolling) RollTick();  // a fresh batch from the new pool
+    else RepaintAll();
+}

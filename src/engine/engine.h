@@ -92,3 +92,7 @@ void DrawBatch(EntryList& candidates, int count, ParticipantEntry* batch, Pick&&
         batch[count - 1 - i] = candidates[last];
     }
 }
+
+// After the list or the awards changed during an event: fresh candidates and
+// a stage that shows them.
+void RefreshStageAfterListChange();

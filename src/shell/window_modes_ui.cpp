@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "features/stage/painting.h"
+#include "features/rendering/painting.h"
 #include "features/stage/stage_render_ui.h"
 #include "model/application.h"
 #include "model/commands.h"

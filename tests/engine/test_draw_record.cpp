@@ -20,7 +20,7 @@
 #include "engine/event_session.h"
 #include "engine/record_log.h"
 #include "engine/record_verify.h"
-#include "engine/results_export.h"
+#include "features/output/results_export.h"
 #include "engine/winners.h"
 #include "model/draw_record.h"
 #include "platform/error_codes.h"

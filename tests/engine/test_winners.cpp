@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/winners.h"
-#include "features/lists/winner_save.h"
+#include "features/results/winner_save.h"
 #include "engine/winners_texts.h"
 #include "model/random.h"
 #include "support/core_fixture.h"

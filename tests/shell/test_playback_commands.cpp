@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "engine/event_session.h"
-#include "features/stage/fonts.h"
-#include "features/stage/play_screen.h"
+#include "media/fonts.h"
+#include "features/rendering/play_screen.h"
 #include "features/stage/play_screen_ui.h"
 #include "model/commands.h"
 #include "shell/dispatch_ui.h"

@@ -15,7 +15,7 @@
 
 #include "model/commands.h"
 #include "model/screen_settings.h"
-#include "features/stage/main_screen.h"
+#include "features/rendering/main_screen.h"
 #include "features/stage/main_screen_ui.h"
 #include "shell/context_menus_ui.h"
 #include "shell/dispatch_ui.h"

@@ -15,10 +15,10 @@
 
 #include "features/stage/edit_mode.h"
 #include "features/stage/edit_mode_ui.h"
-#include "features/stage/fonts.h"
-#include "features/stage/main_screen.h"
+#include "media/fonts.h"
+#include "features/rendering/main_screen.h"
 #include "features/stage/main_screen_ui.h"
-#include "features/stage/play_screen.h"
+#include "features/rendering/play_screen.h"
 #include "features/stage/play_screen_ui.h"
 #include "features/stage/stage_render_ui.h"
 #include "files/envelope.h"

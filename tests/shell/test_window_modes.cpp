@@ -16,9 +16,9 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
-#include "features/stage/main_screen.h"
+#include "features/rendering/main_screen.h"
 #include "features/stage/main_screen_ui.h"
-#include "features/stage/painting.h"
+#include "features/rendering/painting.h"
 #include "model/commands.h"
 #include "model/projection_settings.h"
 #include "platform/hotkey_ui.h"

@@ -21,8 +21,9 @@ PLANTS = [
     ("engine/session.h", '#include "platform/window_ui.h"', True, "engine includes platform/window_ui.h"),
     ("platform/clock.cpp", "#include <QDialog>", True, "platform includes QDialog"),
     ("files/error.h", '#include "model/record.h"', True, "from the layer above (model)"),
+    ("media/picture.h", "#include <QLabel>", True, "media includes QLabel"),
     ("features/stage/words.cpp", '#include "features/lists/list.h"', True,
-     "circle: features/lists and features/stage"),
+     "feature features/stage includes features/lists/list.h from feature features/lists"),
     # Allowed: widget code, the features, includes pointing down.
     ("platform/window_ui.h", "#include <QMessageBox>", False, ""),
     ("features/lists/list.h", "#include <QMessageBox>", False, ""),

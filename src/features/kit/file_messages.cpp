@@ -7,7 +7,6 @@
 #include "model/application.h"
 #include "platform/error_codes.h"
 #include "platform/messages.h"
-#include "platform/permissions.h"
 
 namespace {
 
@@ -41,67 +40,20 @@ const char16_t kTitleClearAwardLists[] = u"清空各奖项名单失败";
 const char16_t kTitleStop[] = u"保存本次抽奖结果失败";
 const char16_t kTitleEndEvent[] = u"结束抽奖失败";
 
-constexpr int kReadBoxWidth = 230;
-constexpr int kWriteBoxWidth = 260;
-
-QString Text(const char16_t* s) { return QString::fromUtf16(s); }
-
-// Fills each "%s" in turn. Done by hand so a path that itself contains "%"
-// or "%1" is shown as it is.
-QString Fill(const char16_t* pattern, const QList<QString>& args) {
-    const QString tpl = Text(pattern);
-    QString out;
-    out.reserve(tpl.size() + 256);
-    auto next = args.begin();
-    for (qsizetype i = 0; i < tpl.size(); ++i) {
-        if (tpl[i] == u'%' && i + 1 < tpl.size() && tpl[i + 1] == u's' && next != args.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += tpl[i];
-        }
-    }
-    return out;
-}
-
 // The four texts of one family; the error and the advice choose among them.
-struct Family {
-    const char16_t* runAsAdmin;
-    const char16_t* logInAsAdmin;
-    const char16_t* inUse;
-    const char16_t* other;  // one more %s: the system's text for the error
-};
+using Family = FileMessageFamily;
 
-QString FamilyText(const Family& family, QList<QString> args, const FileError& error, Advice advice) {
-    const char16_t* pattern = family.other;
-    if (error.kind == FileError::Kind::InUse)
-        pattern = family.inUse;
-    else if (error.kind == FileError::Kind::AccessDenied && advice == Advice::RunAsAdmin)
-        pattern = family.runAsAdmin;
-    else if (error.kind == FileError::Kind::AccessDenied && advice == Advice::LogInAsAdmin)
-        pattern = family.logInAsAdmin;
-    if (pattern == family.other) args.append(SystemErrorText(error.code));
-    return Fill(pattern, args);
+QString FamilyText(const Family& family, const QList<QString>& args, const FileError& error, Advice advice) {
+    return FileFamilyText(family, args, error, advice);
 }
 
-QString FamilyText(const Family& family, QList<QString> args, int code, Advice advice) {
-    return FamilyText(family, std::move(args), FileErrorFromCode(code, QString()), advice);
+QString FamilyText(const Family& family, const QList<QString>& args, int code, Advice advice) {
+    return FileFamilyText(family, args, code, advice);
 }
 
 QString Caption() { return HasApp() ? App().title : QString(); }
 
-// The long texts (advising another way to write access) get the wide box.
-bool AdvisesAccess(const FileError& error, Advice advice) {
-    return error.kind == FileError::Kind::AccessDenied && advice != Advice::None;
-}
-
 }  // namespace
-
-// Linux is treated like the newer Windows: a standard user is told to run
-// the program with raised rights; root gets the system's own wording.
-Advice AdviceKind() {
-    return IsAdministrator(AdminMethod::Membership) ? Advice::None : Advice::RunAsAdmin;
-}
 
 QString RelativeToProgramFolder(const QString& path) {
     const QString folder = HasApp() ? App().paths.programFolder : QString();
@@ -120,7 +72,7 @@ QString ReadFailureText(const FileError& error, Advice advice) {
                       advice);
 }
 
-QString DamagedFileText(const QString& path) { return Fill(kReadDamaged, {path}); }
+QString DamagedFileText(const QString& path) { return FillFileText(kReadDamaged, {path}); }
 
 QString SettingsWriteFailureText(const QString& relativePath, int code, Advice advice) {
     return FamilyText({kWriteRunAsAdmin, kWriteLogInAsAdmin, kWriteInUse, kWriteOther},
@@ -130,12 +82,6 @@ QString SettingsWriteFailureText(const QString& relativePath, int code, Advice a
 QString SettingsWriteFailureText(const FileError& error, Advice advice) {
     return FamilyText({kWriteRunAsAdmin, kWriteLogInAsAdmin, kWriteInUse, kWriteOther},
                       {RelativeToProgramFolder(TempPathOf(error.path))}, error, advice);
-}
-
-QString FileFamilyText(const FileMessageFamily& family, const QList<QString>& args, int code,
-                       Advice advice) {
-    return FamilyText({family.runAsAdmin, family.logInAsAdmin, family.inUse, family.other}, args,
-                      code, advice);
 }
 
 QString CoreSaveTitle(int kind) {
@@ -164,14 +110,6 @@ QString CoreWriteFailureText(int kind, const QString& relativePath, int code, Ad
 QString CoreWriteFailureText(int kind, const FileError& error, Advice advice, CoreMessageLayout layout) {
     return FamilyText(kCoreLayouts[int(layout)],
                       {CoreSaveTitle(kind), RelativeToProgramFolder(TempPathOf(error.path))}, error, advice);
-}
-
-int ReadFailureWidth(const FileError& error, Advice advice) {
-    return error.kind == FileError::Kind::AccessDenied && advice == Advice::RunAsAdmin ? kReadBoxWidth : 0;
-}
-
-int WriteFailureWidth(const FileError& error, Advice advice) {
-    return AdvisesAccess(error, advice) ? kWriteBoxWidth : 0;
 }
 
 void ShowFileReadText(QObject* owner, const QString& text, int width) {

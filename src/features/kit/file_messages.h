@@ -8,12 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include "files/file_advice.h"
 #include "files/file_error.h"
-
-// Which way to write access the message suggests. None: the generic text
-// with the system's wording is used even for access denied.
-enum class Advice { None, RunAsAdmin, LogInAsAdmin };
-Advice AdviceKind();
 
 // The path as the file messages show it: relative to the program folder,
 // with the platform's own separators.
@@ -36,23 +32,6 @@ QString CoreSaveTitle(int kind);  // kinds 0..6 of CoreSaveKind
 QString CoreWriteFailureText(int kind, const QString& relativePath, int code, Advice advice,
                              CoreMessageLayout layout);
 QString CoreWriteFailureText(int kind, const FileError& error, Advice advice, CoreMessageLayout layout);
-
-// One family of another subsystem's file messages, chosen like the ones
-// above: access denied by the advice, in use, else the system's text. Each
-// "%s" is filled in order from args; the last text takes one more, the
-// system's text for the error.
-struct FileMessageFamily {
-    const char16_t* runAsAdmin;
-    const char16_t* logInAsAdmin;
-    const char16_t* inUse;
-    const char16_t* other;
-};
-QString FileFamilyText(const FileMessageFamily& family, const QList<QString>& args, int code,
-                       Advice advice);
-
-// The box widths of the long texts (dialog units); 0 for the plain box.
-int ReadFailureWidth(const FileError& error, Advice advice);
-int WriteFailureWidth(const FileError& error, Advice advice);
 
 // Shows another family's text: a read (error icon, foreground, topmost), a
 // write (error icon), in a box width dialog units wide (0: the plain box).

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/stage/fonts.h"
-#include "features/stage/picture.h"
+#include "media/fonts.h"
+#include "media/picture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/stage/dialog_parts_ui.h"
+#include "features/kit/dialog_parts_ui.h"
 #include "features/stage/font_dialog_ui.h"
 #include "features/stage/shape_dialogs_ui.h"
 #include "model/application.h"

@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/stage/fonts.h"
+#include "media/fonts.h"
 #include "features/stage/fonts_ui.h"
-#include "features/stage/painting.h"
+#include "features/rendering/painting.h"
 #include "model/application.h"
 #include "platform/fields_ui.h"
 #include "platform/hyperlink_ui.h"

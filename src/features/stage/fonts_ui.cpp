@@ -6,7 +6,7 @@
 #include <QFontDatabase>
 #include <QtGlobal>
 
-#include "features/stage/fonts.h"
+#include "media/fonts.h"
 
 namespace {
 int& RegisteredId() {

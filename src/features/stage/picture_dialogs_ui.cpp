@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "features/stage/dialog_parts_ui.h"
+#include "features/kit/dialog_parts_ui.h"
 #include "features/stage/edit_mode.h"
-#include "features/stage/main_screen.h"
+#include "features/rendering/main_screen.h"
 #include "features/stage/main_screen_ui.h"
-#include "features/stage/play_screen.h"
+#include "features/rendering/play_screen.h"
 #include "features/stage/play_screen_ui.h"
 #include "features/stage/shape_dialogs_ui.h"
 #include "model/application.h"

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "features/stage/picture_folders.h"
+#include "features/rendering/picture_folders.h"
 #include "model/paint_types.h"
 
 class ColorSwatch;

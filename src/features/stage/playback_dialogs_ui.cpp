@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "features/stage/font_dialog_ui.h"
-#include "features/stage/dialog_parts_ui.h"
+#include "features/kit/dialog_parts_ui.h"
 #include "model/application.h"
 #include "platform/messages.h"
 

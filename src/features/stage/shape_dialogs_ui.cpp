@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/stage/dialog_parts_ui.h"
+#include "features/kit/dialog_parts_ui.h"
 
 namespace shape_dialog_texts {
 const QString kRollingAlignNote = QStringLiteral("导入名单时, 通过填补空格,\n实现名单左、右、两端对齐.");

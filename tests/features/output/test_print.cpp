@@ -19,11 +19,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "features/output/print_dialog_ui.h"
+#include "features/results/print_dialog_ui.h"
 #include "features/output/print_layout.h"
 #include "features/output/print_settings.h"
 #include "engine/record_log.h"
-#include "features/stage/fonts.h"
+#include "media/fonts.h"
 #include "platform/toolkit_language_ui.h"
 #include "files/envelope.h"
 #include "support/controls.h"

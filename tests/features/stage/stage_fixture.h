@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QPainter>
 
-#include "features/stage/main_screen.h"
+#include "features/rendering/main_screen.h"
 #include "model/screen_settings.h"
 #include "support/temp_program.h"
 

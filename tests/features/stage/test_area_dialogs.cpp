@@ -17,7 +17,7 @@
 
 #include "features/stage/area_dialogs_ui.h"
 #include "features/stage/font_dialog_ui.h"
-#include "features/stage/fonts.h"
+#include "media/fonts.h"
 #include "features/stage/frame_dialog_ui.h"
 #include "features/stage/rolling_dialog_ui.h"
 #include "model/records.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "features/stage/font_dialog_ui.h"
-#include "features/stage/fonts.h"
-#include "features/stage/painting.h"
+#include "media/fonts.h"
+#include "features/rendering/painting.h"
 #include "features/stage/playback_dialogs_ui.h"
 #include "model/screen_settings.h"
 #include "platform/open_external_ui.h"

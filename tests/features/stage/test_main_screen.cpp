@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "features/lists/text_import.h"
+#include "features/participants/text_import.h"
 
 #include "engine/record_log.h"
-#include "features/stage/fonts.h"
+#include "media/fonts.h"
 #include "model/record_settings.h"
 #include "stage_fixture.h"
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "features/stage/fonts.h"
-#include "features/stage/painting.h"
-#include "features/stage/picture.h"
+#include "media/fonts.h"
+#include "features/rendering/painting.h"
+#include "media/picture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // painted. With LOTIX_SNAPSHOT_DIR set, both screens are written as PNGs.
 #include <QtTest>
 
-#include "features/stage/fonts.h"
-#include "features/stage/play_screen.h"
+#include "media/fonts.h"
+#include "features/rendering/play_screen.h"
 #include "stage_fixture.h"
 
 namespace {

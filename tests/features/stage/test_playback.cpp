@@ -3,8 +3,8 @@
 // the last line, and which items a given offset shows.
 #include <QtTest>
 
-#include "features/stage/fonts.h"
-#include "features/stage/playback.h"
+#include "media/fonts.h"
+#include "features/rendering/playback.h"
 #include "model/application.h"
 #include "support/temp_program.h"
 

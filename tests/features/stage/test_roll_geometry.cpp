@@ -2,7 +2,7 @@
 // sizes, sequence prefixes, the privacy mask and the numbering of slots.
 #include <QtTest>
 
-#include "features/stage/roll_geometry.h"
+#include "features/rendering/roll_geometry.h"
 
 class TestRollGeometry : public QObject {
     Q_OBJECT

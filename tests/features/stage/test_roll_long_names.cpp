@@ -4,8 +4,8 @@
 // With LOTIX_SNAPSHOT_DIR set, the stage is written as PNGs both ways.
 #include <QtTest>
 
-#include "features/lists/text_import.h"
-#include "features/stage/fonts.h"
+#include "features/participants/text_import.h"
+#include "media/fonts.h"
 #include "model/list_sizing.h"
 #include "stage_fixture.h"
 

@@ -2,8 +2,8 @@
 // renderer puts them and keep the effect order (outline under the fill).
 #include <QtTest>
 
-#include "features/stage/fonts.h"
-#include "features/stage/roll_text.h"
+#include "media/fonts.h"
+#include "features/rendering/roll_text.h"
 #include "model/screen_settings.h"
 
 class TestRollText : public QObject {

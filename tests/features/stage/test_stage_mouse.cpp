@@ -4,8 +4,8 @@
 
 #include "shell/stage_window_ui.h"
 #include "engine/event_session.h"
-#include "features/stage/fonts.h"
-#include "features/stage/main_screen.h"
+#include "media/fonts.h"
+#include "features/rendering/main_screen.h"
 #include "features/stage/main_screen_ui.h"
 #include "model/screen_settings.h"
 #include "support/message_responder.h"

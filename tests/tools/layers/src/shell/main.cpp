@@ -1,2 +1,2 @@
-#include "features/stage/dialog_ui.h"
+#include "features/kit/dialog_ui.h"
 #include "features/lists/list.h"

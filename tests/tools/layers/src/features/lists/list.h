@@ -1,2 +1,2 @@
 #pragma once
-#include "features/stage/dialog_ui.h"
+#include "features/kit/dialog_ui.h"
