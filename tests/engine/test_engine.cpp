@@ -88,6 +88,49 @@ private slots:
         program_.reset();
     }
 
+    // The session shows nothing itself: it asks and refuses through its
+    // signals, and a question nobody answers is a no.
+    void sessionAsksAndRefusesThroughSignals() {
+        MessageResponder none;  // any message shown fails the test
+        EventSession& session = InstallSession(clock_->Services());  // no stage to speak for it
+        QList<SessionQuestion> asked;
+        QList<SessionNotice> refused;
+        bool agree = false;
+        QObject context;
+        QObject::connect(&session, &EventSession::asked, &context, [&](SessionQuestion q, bool* yes) {
+            asked << q;
+            if (agree) *yes = true;
+        });
+        QObject::connect(&session, &EventSession::refused, &context, [&](SessionNotice n) { refused << n; });
+
+        Fill(0, {{kFirst, 3, 3}});
+        StartEvent();
+        QCOMPARE(refused, (QList<SessionNotice>{SessionNotice::EmptyParticipants}));
+        QVERIFY(!App().eventStarted);
+
+        Fill(2, {{kFirst, 3, 3}});  // more places than people
+        StartEvent();
+        QCOMPARE(asked, (QList<SessionQuestion>{SessionQuestion::QuotaAboveParticipants}));
+        QVERIFY(!App().eventStarted);
+        agree = true;
+        StartEvent();
+        QVERIFY(App().eventStarted);
+        RollAndStop();
+        QCOMPARE(WinnersOf(App().draw, kFirst).size(), 2);
+
+        asked.clear();
+        agree = false;
+        EndEvent();
+        QCOMPARE(asked, (QList<SessionQuestion>{SessionQuestion::EndEvent}));
+        QVERIFY(App().eventStarted);
+        agree = true;
+        EndEvent();
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.last(), SessionQuestion::EndEventAgain);
+        QVERIFY(!App().eventStarted);
+        QCOMPARE(refused.size(), 1);
+    }
+
     // Quota 10, three per stop: 3, 3, 3, 1, then the next press moves on
     // without rolling. Every stop is on disk before the press returns.
     void batchesFollowQuotaThenSwitchAward() {
@@ -776,6 +819,7 @@ private slots:
         messages.setDefaultAnswer(IDYES);  // both end-of-event confirmations
         Application app(fast.path());
         std::optional<ScopedApp> installed(&app);
+        ReportSessionMessages(Session());  // as the stage does
         app.rng = std::make_unique<std::mt19937>(424242u);
         constexpr int kPeople = 24, kEvents = 600, kWinnersPerEvent = 8;
         Fill(kPeople, {{kFirst, 3, 3}, {kSecond, 5, 2}});

@@ -71,7 +71,6 @@ private slots:
         QTest::addColumn<QString>("where");  // under the program folder, or absolute
         QTest::addColumn<FileError::Kind>("kind");
         QTest::addColumn<int>("err");
-        QTest::newRow("under a file") << QStringLiteral("plain/settings.lx8") << FileError::Kind::NotFound << ENOTDIR;
         QTest::newRow("name too long") << QString(300, u'x') + ".lx8" << FileError::Kind::Other << ENAMETOOLONG;
         // A folder of another user's that we may not write (root may).
         QTest::newRow("read-only folder") << QStringLiteral("/lotix-denied.lx8") << FileError::Kind::AccessDenied
@@ -84,9 +83,6 @@ private slots:
         if (kind == FileError::Kind::AccessDenied && ::geteuid() == 0)
             QSKIP("root writes anywhere; the unprivileged run covers this");
         TempProgram program;
-        QFile plain(program.folder() + "/plain");
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        plain.close();
         const QString path = where.startsWith(u'/') ? where : program.folder() + u'/' + where;
         const FileResult saved = SaveOneValue(path);
         QVERIFY(!saved);

@@ -28,7 +28,7 @@ int CountSteps(const CoreData& d) {
         ++steps;
         return SaveStepOutcome{};
     });
-    const bool saved = Save(d);
+    const bool saved = Save(d).ok();
     SetSaveStepHook({});
     return saved ? steps : -1;
 }
@@ -128,7 +128,7 @@ private slots:
             bool saved = false;
             {
                 MessageResponder none;  // a crash shows nothing
-                saved = Save(newState);
+                saved = Save(newState).ok();
             }
             SetSaveStepHook({});
             QVERIFY2(!saved, qPrintable(QString("step %1").arg(k)));

@@ -21,6 +21,7 @@
 #include "engine/winners.h"
 #include "files/envelope.h"
 #include "features/stage/session_messages.h"
+#include "features/results/winner_save.h"
 
 namespace drawfix {
 

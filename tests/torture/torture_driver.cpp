@@ -85,6 +85,7 @@
 #include "platform/messages.h"
 #include "shell/stage_window_ui.h"
 #include "shell/startup_ui.h"
+#include "features/results/winner_save.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ private:
             App().mainScreen.rollingSpeed = int32_t(5 + pick % 96);
             Announce(n, App().paths.screenFile[kMainScreen],
                      {{offsetof(MainScreenSettings, rollingSpeed), App().mainScreen.rollingSpeed}});
-            return Result(SaveScreenSettings(0), n, kind);
+            return Result(SaveScreenSettings(0).ok(), n, kind);
         }
         if (kind == "sound") {
             SoundSettings s = App().sound;
@@ -292,7 +293,7 @@ private:
             s.rollSoundEnabled = int32_t(pick / 101 % 2);
             Announce(n, App().paths.soundFile, {{offsetof(SoundSettings, volume), s.volume},
                                                 {offsetof(SoundSettings, rollSoundEnabled), s.rollSoundEnabled}});
-            const bool saved = SaveSoundSettings(s);
+            const bool saved = SaveSoundSettings(s).ok();
             if (saved) App().sound = s;
             return Result(saved, n, kind);
         }
@@ -303,7 +304,7 @@ private:
             // Stored field by field: on, seconds, unlock first.
             Announce(n, App().paths.antiMisPressFile,
                      {{0, s.minRollOn}, {sizeof s.minRollOn, s.minRollSeconds}});
-            const bool saved = SaveAntiMisPress(s);
+            const bool saved = SaveAntiMisPress(s).ok();
             if (saved) App().antiMisPress = s;
             return Result(saved, n, kind);
         }
@@ -327,7 +328,7 @@ private:
             if (App().dpiScale <= 0 || App().dpiScale == 1.0)  // stored unscaled
                 Announce(n, App().paths.windowFile, {{offsetof(ProjectionSettings, width), App().projection.width},
                                                      {offsetof(ProjectionSettings, height), App().projection.height}});
-            return Result(SaveProjectionSettings(), n, kind);
+            return Result(SaveProjectionSettings().ok(), n, kind);
         }
         if (kind == "fingerprint") {
             const bool on = !ShowRecordFingerprint();

@@ -40,6 +40,8 @@ const char16_t kTitleClearAwardLists[] = u"清空各奖项名单失败";
 const char16_t kTitleStop[] = u"保存本次抽奖结果失败";
 const char16_t kTitleEndEvent[] = u"结束抽奖失败";
 
+QString Text(const char16_t* s) { return QString::fromUtf16(s); }
+
 // The four texts of one family; the error and the advice choose among them.
 using Family = FileMessageFamily;
 

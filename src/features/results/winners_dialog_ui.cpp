@@ -27,6 +27,7 @@
 #include "media/picture.h"
 #include "model/application.h"
 #include "platform/messages.h"
+#include "features/results/winner_save.h"
 
 using namespace winners_texts;
 

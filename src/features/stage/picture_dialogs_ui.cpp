@@ -22,6 +22,7 @@
 #include "model/records.h"
 #include "model/screen_settings.h"
 #include "platform/messages.h"
+#include "features/kit/file_messages.h"
 
 using namespace picture_folder_texts;
 
