@@ -62,8 +62,7 @@ struct Fixture {
     ~Fixture() { SetApp(nullptr); }
 
     bool Save() {
-        return SaveCoreData(nullptr, data.listSettings, data.participants, data.awards, data.draw,
-                            kSaveStop);
+        return SaveCoreData(data.listSettings, data.participants, data.awards, data.draw).ok();
     }
 };
 
@@ -143,7 +142,7 @@ void BM_LoadVsBaseline(benchmark::State& state) {
     Alternate(
         state,
         [&fx] {
-            return LoadCoreData(nullptr) &&
+            return LoadCoreData().ok() &&
                    fx.app->participants.size() == size_t(kMaxParticipants);
         },
         [&] { BaselineRead(fx.app->paths.coreFile, size); });

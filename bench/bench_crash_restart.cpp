@@ -65,8 +65,8 @@ struct ProgramFolder {
         const QByteArray payload(reinterpret_cast<const char*>(&window), sizeof window);
         QDir().mkpath(QFileInfo(app.paths.windowFile).path());
         QFile file(app.paths.windowFile);
-        ok = SaveCoreData(nullptr, app.listSettings, app.participants, app.awards, app.draw, kSaveAwards) &&
-             SaveAntiMisPress(nullptr, AntiMisPress{0, 5, 0}) && file.open(QIODevice::WriteOnly) &&
+        ok = SaveCoreData(app.listSettings, app.participants, app.awards, app.draw) &&
+             SaveAntiMisPress(AntiMisPress{0, 5, 0}) && file.open(QIODevice::WriteOnly) &&
              file.write(payload + QCryptographicHash::hash(payload, QCryptographicHash::Md5)) > 0;
     }
 

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Application& app = fuzz::Program();
     fuzz::WriteSealed(app.paths.antiMisPressFile, EnvelopeVariant::B, data, size, kPayload);
     app.antiMisPress = AntiMisPress{0, 99, 7};  // what a previous load left in force
-    const bool loaded = LoadAntiMisPress(nullptr);
+    const bool loaded = LoadAntiMisPress().ok();
     FUZZ_CHECK(fuzz::TakeMessageCount() == (loaded ? 0 : 1));
     const AntiMisPress& s = app.antiMisPress;
     if (loaded) {

@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Application& app = fuzz::Program();
     fuzz::WriteSealed(app.paths.coreFile, EnvelopeVariant::A, data, size);
     app.coreReadFailed = 0;
-    const bool loaded = LoadCoreData(nullptr);
+    const bool loaded = LoadCoreData().ok();
     const int messages = fuzz::TakeMessageCount();
     FUZZ_CHECK(messages == (loaded ? 0 : 1));
     FUZZ_CHECK(app.coreReadFailed == 0);  // damage, never a system error

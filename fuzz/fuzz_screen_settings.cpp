@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Application& app = fuzz::Program();
     const int screen = ScreenFor(size);
     fuzz::WriteSealed(app.paths.screenFile[screen], EnvelopeVariant::A, data, size);
-    const bool loaded = LoadScreenSettings(screen, nullptr);
+    const bool loaded = LoadScreenSettings(screen).ok();
     FUZZ_CHECK(fuzz::TakeMessageCount() == (loaded ? 0 : 1));
     if (loaded) CheckLoaded(app, screen);
     else CheckDefaults(screen);

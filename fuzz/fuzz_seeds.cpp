@@ -60,7 +60,7 @@ void ScreenSeeds() {
     const char* names[3] = {"main.lx8", "play_winners.lx8", "play_participants.lx8"};
     for (int screen = 0; screen < 3; ++screen) {
         ResetScreenSettings(screen);
-        if (!SaveScreenSettings(screen, nullptr)) fuzz::Fail("screen save", __FILE__, __LINE__);
+        if (!SaveScreenSettings(screen)) fuzz::Fail("screen save", __FILE__, __LINE__);
         Keep(app.paths.screenFile[screen], QStringLiteral("screen_settings"), QString::fromLatin1(names[screen]));
     }
     // Edited and saved on a larger window.
@@ -68,12 +68,12 @@ void ScreenSeeds() {
     app.mainScreen.rollingSpeed = 100;
     app.mainScreen.progressFormat = 5;
     SetFixedText(app.mainScreen.base.titleText, QStringLiteral("年会抽奖 Lucky Draw"));
-    SaveScreenSettings(kMainScreen, nullptr);
+    SaveScreenSettings(kMainScreen);
     Keep(app.paths.screenFile[kMainScreen], QStringLiteral("screen_settings"), QStringLiteral("main_1920.lx8"));
     RescaleAreas(kPlayWinnersScreen, 800, 600);
     app.playWinnersScreen.columns = 15;
     app.playWinnersScreen.reverseOrder = 0;
-    SaveScreenSettings(kPlayWinnersScreen, nullptr);
+    SaveScreenSettings(kPlayWinnersScreen);
     Keep(app.paths.screenFile[kPlayWinnersScreen], QStringLiteral("screen_settings"),
          QStringLiteral("play_winners_800.lx8"));
 }
@@ -85,7 +85,7 @@ void AntiMisPressSeeds() {
     } seeds[] = {{AntiMisPress{}, "default.lx8"}, {AntiMisPress{0, 5, 1}, "off_unlock.lx8"},
                  {AntiMisPress{1, 15, 1}, "longest.lx8"}};
     for (const auto& seed : seeds) {
-        if (!SaveAntiMisPress(nullptr, seed.settings)) fuzz::Fail("anti-mis-press save", __FILE__, __LINE__);
+        if (!SaveAntiMisPress(seed.settings)) fuzz::Fail("anti-mis-press save", __FILE__, __LINE__);
         Keep(App().paths.antiMisPressFile, QStringLiteral("anti_mis_press"), QString::fromLatin1(seed.name));
     }
 }

@@ -289,7 +289,7 @@ private slots:
             QVERIFY(QFile::link(folder, folder));
         }
         QString error = "unset";
-        QCOMPARE(Sorted(ListFolderPictures(folder, PictureKind::Background, &error, Advice::RunAsAdmin)), expected);
+        QCOMPARE(Sorted(ListFolderPictures(folder, PictureKind::Background, &error, nullptr, Advice::RunAsAdmin)), expected);
         if (errorStart.isEmpty())
             QVERIFY2(error.isEmpty(), qPrintable(error));
         else
@@ -305,10 +305,12 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::WriteOwner));
         QString error;
-        const QStringList names = ListFolderPictures(folder, PictureKind::Logo, &error, Advice::RunAsAdmin);
+        int width = 0;
+        const QStringList names = ListFolderPictures(folder, PictureKind::Logo, &error, &width, Advice::RunAsAdmin);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(names.isEmpty());
         QCOMPARE(error, EnumerationErrorText(PictureKind::Logo, folder, ERROR_ACCESS_DENIED, Advice::RunAsAdmin));
+        QCOMPARE(width, 230);  // the long text that advises running as administrator
     }
 
     void largeWarnings_data() {
