@@ -86,6 +86,7 @@
 #include "shell/stage_window_ui.h"
 #include "shell/startup_ui.h"
 #include "features/results/winner_save.h"
+#include "support/file_reports.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ private:
             App().mainScreen.rollingSpeed = int32_t(5 + pick % 96);
             Announce(n, App().paths.screenFile[kMainScreen],
                      {{offsetof(MainScreenSettings, rollingSpeed), App().mainScreen.rollingSpeed}});
-            return Result(SaveScreenSettings(0).ok(), n, kind);
+            return Result(ShownSettingsWrite(SaveScreenSettings(0)), n, kind);
         }
         if (kind == "sound") {
             SoundSettings s = App().sound;
@@ -293,7 +294,7 @@ private:
             s.rollSoundEnabled = int32_t(pick / 101 % 2);
             Announce(n, App().paths.soundFile, {{offsetof(SoundSettings, volume), s.volume},
                                                 {offsetof(SoundSettings, rollSoundEnabled), s.rollSoundEnabled}});
-            const bool saved = SaveSoundSettings(s).ok();
+            const bool saved = ShownSettingsWrite(SaveSoundSettings(s));
             if (saved) App().sound = s;
             return Result(saved, n, kind);
         }
@@ -304,7 +305,7 @@ private:
             // Stored field by field: on, seconds, unlock first.
             Announce(n, App().paths.antiMisPressFile,
                      {{0, s.minRollOn}, {sizeof s.minRollOn, s.minRollSeconds}});
-            const bool saved = SaveAntiMisPress(s).ok();
+            const bool saved = ShownSettingsWrite(SaveAntiMisPress(s));
             if (saved) App().antiMisPress = s;
             return Result(saved, n, kind);
         }
@@ -328,7 +329,7 @@ private:
             if (App().dpiScale <= 0 || App().dpiScale == 1.0)  // stored unscaled
                 Announce(n, App().paths.windowFile, {{offsetof(ProjectionSettings, width), App().projection.width},
                                                      {offsetof(ProjectionSettings, height), App().projection.height}});
-            return Result(SaveProjectionSettings().ok(), n, kind);
+            return Result(ShownSettingsWrite(SaveProjectionSettings()), n, kind);
         }
         if (kind == "fingerprint") {
             const bool on = !ShowRecordFingerprint();
