@@ -14,9 +14,10 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-libav
   libxtst-dev libxrandr-dev  # the X server tests: two monitors, a key typed as a keyboard would
   xvfb xauth pulseaudio pulseaudio-utils poppler-utils libbenchmark-dev
+  xdotool x11-utils  # the installed program driven by keys as an ordinary user, its window looked up
   imagemagick  # the photo-import bench compares with convert -thumbnail
   python3-openpyxl  # an independent reader of the workbooks we write
-  dpkg-dev desktop-file-utils  # the package: its library dependencies, its menu entry checked
+  dpkg-dev desktop-file-utils appstream lintian  # the package: its library dependencies, menu entry, metainfo and policy checked
   clang libclang-rt-14-dev llvm  # the loaders' fuzzers: libFuzzer runtime, symbolized reports
 )
 

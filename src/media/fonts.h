@@ -10,10 +10,15 @@
 
 #include "model/paint_types.h"  // kEmbeddedFamily, kEmbeddedFixedFamily: the embedded faces
 
-// Registers the embedded collection with the application's font database
-// (once; later calls only report). Defined with the widget layer, where the
-// resource lives; the program calls it at start-up, tests in initTestCase.
+// Registers the Chinese collections with the application's font database
+// (once; later calls only report): the program folder's own copy
+// (Lotix_8x_res/fonts.rcc) when it has one, else the files of Debian's
+// fonts-wqy-microhei and fonts-wqy-zenhei. Defined with the widget layer;
+// the program calls it at start-up, tests in initTestCase.
 bool RegisterEmbeddedFont();
+// The same from a given pack file (falling back to the system's files when
+// it is missing or unreadable). True when both faces were added.
+bool RegisterFontPack(const QString& packFile);
 bool EmbeddedFontRegistered();
 
 // One face as the enumeration sees it: a family once per character set it

@@ -2,14 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
+#include "files/data_folder.h"
 #include "model/random.h"
 
 namespace {
 Application* g_app = nullptr;
 }
 
-ProgramPaths BuildPaths(const QString& programFolder) {
+ProgramPaths BuildPaths(const QString& programFolder, const QString& dataHome, bool perUserData) {
     ProgramPaths p;
     const QString base = QDir::cleanPath(programFolder);
     auto under = [](const QString& folder, const QString& name) { return folder + u'/' + name; };
@@ -18,7 +20,8 @@ ProgramPaths BuildPaths(const QString& programFolder) {
     p.tools = under(base, QStringLiteral("Lotix_8x_tools"));
     p.res = under(base, QStringLiteral("Lotix_8x_res"));
     p.demoPhotos = under(p.res, QStringLiteral("演示照片"));
-    p.data = under(base, QStringLiteral("Lotix_8x_data"));
+    p.data = under(dataHome.isEmpty() ? base : QDir::cleanPath(dataHome), QStringLiteral("Lotix_8x_data"));
+    p.perUserData = perUserData;
     p.printFile = under(p.data, QStringLiteral("打印.lx8"));
     p.antiMisPressFile = under(p.data, QStringLiteral("防误按.lx8"));
     p.windowFile = under(p.data, QStringLiteral("窗口投影.lx8"));
@@ -45,7 +48,10 @@ ProgramPaths BuildPaths(const QString& programFolder) {
 Application::Application() : Application(QCoreApplication::applicationDirPath()) {}
 
 Application::Application(const QString& programFolder)
-    : rng(std::make_unique<std::mt19937>(MakeSeededEngine())), paths(BuildPaths(programFolder)) {
+    : rng(std::make_unique<std::mt19937>(MakeSeededEngine())), paths([&programFolder] {
+          const DataFolderChoice choice = ChooseDataFolder(programFolder);
+          return BuildPaths(programFolder, choice.home, choice.perUser);
+      }()) {
     ResetDrawState(draw);
     ResetMainScreen(mainScreen);
     ResetPlayWinners(playWinnersScreen);

@@ -22,7 +22,8 @@ struct ProgramPaths {
     QString tools;             // Lotix_8x_tools
     QString res;               // Lotix_8x_res
     QString demoPhotos;        // Lotix_8x_res/演示照片
-    QString data;              // Lotix_8x_data
+    QString data;              // Lotix_8x_data, beside the program or per user
+    bool perUserData = false;  // data under $XDG_DATA_HOME/lotix (an installed program)
     QString printFile;         // Lotix_8x_data/打印.lx8
     QString antiMisPressFile;  // Lotix_8x_data/防误按.lx8
     QString windowFile;        // Lotix_8x_data/窗口投影.lx8
@@ -42,7 +43,8 @@ struct ProgramPaths {
     QString music;        // 背景音乐
 };
 
-ProgramPaths BuildPaths(const QString& programFolder);
+// dataHome: the folder that holds Lotix_8x_data (empty: the program folder).
+ProgramPaths BuildPaths(const QString& programFolder, const QString& dataHome = {}, bool perUserData = false);
 
 // Anti-mis-press (防误按) settings.
 struct AntiMisPress {

@@ -6,18 +6,23 @@
 
 #include <csignal>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include "files/data_folder.h"
 #include "model/application.h"
 #include "platform/messagebox_ui.h"
 #include "platform/messages.h"
@@ -28,6 +33,8 @@
 #include "platform/toolkit_language_ui.h"
 #include "engine/stage_hooks.h"
 #include "shell/stage_window_ui.h"
+#include "shell/command_line.h"
+#include "shell/termination.h"
 #include "shell/watchdog.h"
 #include "shell/window_modes_ui.h"
 #include "model/projection_settings.h"
@@ -40,6 +47,7 @@
 #include "engine/record_verify.h"
 #include "platform/hotkey_ui.h"
 #include "media/fonts.h"
+#include "media/picture.h"
 #include "features/stage/font_dialog_ui.h"
 #include "features/awards/award_dialog_ui.h"
 #include "features/results/winners_dialog_ui.h"
@@ -152,8 +160,17 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
     g_shutDown = false;
     g_exceptionReported = false;
     int rc = 0;
+    // SIGTERM closes as Ctrl+Q does, whatever loop runs (a message, a dialog).
+    bool terminated = false;
+    const TerminationWatch termination;
+    QObject::connect(&termination, &TerminationWatch::requested, &qapp, [&terminated] {
+        terminated = true;
+        QCoreApplication::exit(0);
+    });
     try {
-        if (startUp() && !g_exceptionReported) {
+        const bool started = startUp();
+        if (!started && !g_exceptionReported) rc = terminated ? 0 : kRefusedStartExitCode;
+        if (started && !g_exceptionReported && !terminated) {
             // Queued: the stage is not deleted from inside its own close.
             QObject::connect(
                 &qapp, &QApplication::lastWindowClosed, &qapp,
@@ -173,7 +190,8 @@ int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp) {
 }
 
 QString UnwritableDataFolder(const QString& programFolder) {
-    const ProgramPaths paths = BuildPaths(programFolder);
+    const DataFolderChoice choice = ChooseDataFolder(programFolder);
+    const ProgramPaths paths = BuildPaths(programFolder, choice.home, choice.perUser);
     auto writable = [](const QString& folder) {
         const QByteArray native = QFile::encodeName(folder);
         if (::access(native.constData(), W_OK | X_OK) == 0) return true;
@@ -183,7 +201,7 @@ QString UnwritableDataFolder(const QString& programFolder) {
     for (const QString& folder : {paths.data, paths.core}) {
         if (!QFileInfo(folder).isDir()) {
             // Made on the first save, in the folder above.
-            const QString parent = folder == paths.data ? paths.programFolder : QString();
+            const QString parent = folder == paths.data ? QFileInfo(paths.data).absolutePath() : QString();
             if (!parent.isEmpty() && !writable(parent)) return parent;
             break;
         }
@@ -200,6 +218,11 @@ QString ReadOnlyInstallText(const QString& folder) {
                           "您可：\n1. 请管理员把该文件夹交给您使用：\n    sudo chown -R %2 \"%1\"\n"
                           "2. 或把整个软件文件夹复制到您有写入权限的位置后再运行")
         .arg(QDir::toNativeSeparators(folder), user);
+}
+
+QString PerUserDataFailedText(const QString& path, int error) {
+    return QStringLiteral("无法创建数据文件夹：\n%1\n\n%2\n\n软件即将关闭。")
+        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString AlreadyRunningText() {
@@ -250,6 +273,29 @@ bool StartUp() {
     SetWinnersPrintHandler(&ShowPrintDialog);
     SetAwardSettingsOpener(&ShowAwardSettingsDialog);
     SetBeforeOpenExternalHook(&MinimizeFullScreenStage);
+
+    // An installed program: this user's data, filled from the shipped
+    // defaults on the first start, for this user's eyes only.
+    if (app.paths.perUserData) {
+        ::umask(077);
+        // GStreamer's plugin cache, made when the first sound plays, stays
+        // with the user's data instead of going to ~/.cache.
+        if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
+            qputenv("GST_REGISTRY", QFile::encodeName(QFileInfo(app.paths.data).absolutePath() +
+                                                       QStringLiteral("/gstreamer-registry.bin")));
+        QString failedPath;
+        int error = 0;
+        const QString home = QFileInfo(app.paths.data).absolutePath();
+        if (!SeedPerUserData(app.paths.programFolder + QStringLiteral("/Lotix_8x_data"), home, &failedPath, &error)) {
+            ShowMessage(g_loadingWindow, PerUserDataFailedText(failedPath, error), app.title,
+                        MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+            return false;
+        }
+    }
+    // Qt's own dialogs keep their state (last folder, custom colours) with
+    // our data, not in the user's configuration folder.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, app.paths.data);
 
     // Nothing could be saved: every stop of a draw would be undone.
     if (const QString folder = UnwritableDataFolder(app.paths.programFolder); !folder.isEmpty()) {
@@ -339,6 +385,7 @@ void TellCrashLoop(int argc, char** argv, const ProgramSetup& setup, unsigned co
     PreferChineseSystemLocale();
     QApplication qapp(argc, argv);
     InstallToolkitLanguage();
+    RegisterEmbeddedFont();
     if (setup.presenter)
         SetMessagePresenter(setup.presenter);
     else
@@ -353,13 +400,34 @@ void TellCrashLoop(int argc, char** argv, const ProgramSetup& setup, unsigned co
 
 int ProgramEntry(int argc, char** argv, const ProgramSetup& setup) {
     std::setlocale(LC_ALL, "");
-    // lx82 --verify FILE: checks a draw record and prints the verdict, no window.
-    if (argc >= 2 && std::strcmp(argv[1], "--verify") == 0) {
-        QCoreApplication core(argc, argv);
-        QString out;
-        const int rc = RunVerifyCommand(core.arguments().mid(2), out);
-        std::fputs(out.toLocal8Bit().constData(), stdout);
-        return rc;
+    // What the command line asks for is answered before any window: help,
+    // version, the record check, or a refusal.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "lotix")).fileName();
+    const CommandLine line = ReadCommandLine(arguments);
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::fputs(CommandLineHelp(program).toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::fputs(CommandLineVersion().toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Action::Refuse:
+            std::fputs(CommandLineRefusal(program, line.problem).toLocal8Bit().constData(), stderr);
+            return 2;
+        case CommandLine::Action::Verify: {
+            QCoreApplication core(argc, argv);
+            QString out;
+            const int rc = RunVerifyCommand(line.verifyArguments, out);
+            std::fputs(out.toLocal8Bit().constData(), stdout);
+            return rc;
+        }
+        case CommandLine::Action::RunStage: break;
+    }
+    if (!HasDisplay(arguments)) {
+        std::fputs(NoDisplayText(program).toLocal8Bit().constData(), stderr);
+        return kRefusedStartExitCode;
     }
     // From here on this process is the watchdog, or the program in its child.
     WatchdogHooks hooks;
@@ -369,8 +437,14 @@ int ProgramEntry(int argc, char** argv, const ProgramSetup& setup) {
     PreferChineseSystemLocale();
     GuardedApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lx82"));
+    // The running window belongs to its menu entry (lotix.desktop) and wears its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lotix"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(RenderDefaultLogo(256, 256))));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallToolkitLanguage();
+    // Before any dialog: a machine without Chinese fonts shows the refusals
+    // below in ours, not as boxes.
+    RegisterEmbeddedFont();
 
     if (setup.presenter)
         SetMessagePresenter(setup.presenter);
@@ -380,7 +454,7 @@ int ProgramEntry(int argc, char** argv, const ProgramSetup& setup) {
     if (instance.alreadyRunning()) {
         ShowMessage(nullptr, AlreadyRunningText(), AlreadyRunningCaption(),
                     MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
-        return 0;
+        return kRefusedStartExitCode;
     }
 
     Application app(setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : setup.programFolder);

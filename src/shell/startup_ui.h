@@ -52,6 +52,9 @@ public:
 // An uncaught exception (the process is still sound) shows the crash message,
 // shuts down in order and makes the loop return kExceptionExitCode.
 int RunMessageLoop(QApplication& qapp, const std::function<bool()>& startUp);
+// The exit status of a start that was refused (already running, no data
+// folder it could write): not 0, so scripts and the session see it failed.
+constexpr int kRefusedStartExitCode = 1;
 // The guard's answer to an uncaught exception: message, ShutDown, loop ends.
 void ReportException();
 
@@ -62,6 +65,8 @@ void ReportException();
 QString UnwritableDataFolder(const QString& programFolder);
 // What the operator is told before the program ends.
 QString ReadOnlyInstallText(const QString& folder);
+// The first start of an installed program could not make the user's data folder.
+QString PerUserDataFailedText(const QString& path, int error);
 
 // Texts of the start-up.
 QString AlreadyRunningText();

@@ -1,10 +1,14 @@
-// A program folder the user may not write to (an install owned by root):
+// A program folder the user may not write to (an install owned by root, or
+// one marked as a package install): each user's data live in their own home,
+// filled from the shipped defaults. A data folder the user cannot write:
 // start-up says so and ends instead of running draws it could not save.
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QtTest>
 
+#include "files/data_folder.h"
 #include "model/application.h"
 #include "shell/stage_window_ui.h"
 #include "shell/startup_ui.h"
@@ -43,7 +47,6 @@ class TestReadOnlyInstall : public QObject {
 
     void foldersWeCannotWrite_data() {
         QTest::addColumn<QString>("layout");
-        QTest::newRow("read-only program folder, no data yet") << "program";
         QTest::newRow("data folder of another user") << "data";
         QTest::newRow("core folder of another user") << "core";
     }
@@ -54,9 +57,7 @@ class TestReadOnlyInstall : public QObject {
         // Folders of another user, which we may not repair: a system folder,
         // or a link to the root folder standing where ours would be.
         QString program = dir.path(), expected;
-        if (layout == "program") {
-            program = expected = QStringLiteral("/usr");
-        } else if (layout == "data") {
+        if (layout == "data") {
             LinkDataToRoot(dir.path());
             expected = dir.filePath("Lotix_8x_data");
         } else {
@@ -65,6 +66,100 @@ class TestReadOnlyInstall : public QObject {
             expected = dir.filePath("Lotix_8x_data/核心");
         }
         QCOMPARE(UnwritableDataFolder(program), expected);
+    }
+
+    // Which folder holds the data, by what the program folder is.
+    void dataFolderChoice_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("perUser");
+        QTest::newRow("portable folder") << "temp" << false << false;
+        QTest::newRow("package install marked") << "temp" << true << true;
+        QTest::newRow("system folder of another user") << "/usr" << false << !Root();
+    }
+    void dataFolderChoice() {
+        QFETCH(QString, program);
+        QFETCH(bool, marked);
+        QFETCH(bool, perUser);
+        QTemporaryDir dir, home;
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        if (program == "temp") program = dir.path();
+        if (marked) QVERIFY(QFile(dir.filePath(kPerUserDataMarker)).open(QIODevice::WriteOnly));
+        const DataFolderChoice choice = ChooseDataFolder(program);
+        QCOMPARE(choice.perUser, perUser);
+        QCOMPARE(choice.home, perUser ? home.path() + "/lotix" : QDir::cleanPath(program));
+        const Application app(program);
+        QCOMPARE(app.paths.data, choice.home + "/Lotix_8x_data");
+        QCOMPARE(app.paths.coreFile, choice.home + "/Lotix_8x_data/核心/核心数据.lx8");
+        QCOMPARE(app.paths.perUserData, perUser);
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    // An installed program started by two users: each gets the shipped
+    // defaults in a data folder of their own that only they can read, and the
+    // program folder is never written.
+    void installedProgramKeepsEachUsersData() {
+        QTemporaryDir install, homes;
+        QVERIFY(QDir(install.path()).mkpath("Lotix_8x_data/音效/停止音效"));
+        QFile shipped(install.filePath("Lotix_8x_data/音效/停止音效/stop.wav"));
+        QVERIFY(shipped.open(QIODevice::WriteOnly));
+        shipped.write("RIFF-shipped");
+        shipped.close();
+        QVERIFY(QFile(install.filePath(kPerUserDataMarker)).open(QIODevice::WriteOnly));
+        const auto listing = [](const QString& folder) {
+            QStringList all;
+            QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) all << it.next() + "@" + QString::number(QFileInfo(it.filePath()).lastModified().toMSecsSinceEpoch());
+            all.sort();
+            return all;
+        };
+        const QStringList before = listing(install.path());
+        for (const QString user : {"ann", "bo"}) {
+            const QString home = homes.filePath(user);
+            qputenv("XDG_DATA_HOME", home.toUtf8());
+            {
+                Application app(install.path());
+                ScopedApp scoped(&app);
+                MessageResponder messages;
+                QVERIFY(StartUp());
+                QVERIFY(MainStage());
+                QCOMPARE(messages.count(), 0);
+                ShutDown();
+            }
+            const QString data = home + "/lotix/Lotix_8x_data";
+            QFile copy(data + "/音效/停止音效/stop.wav");
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), QByteArray("RIFF-shipped"));
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(home + "/lotix").constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0700u);
+            QCOMPARE(::stat(QFile::encodeName(data).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 077, 0u);
+            QVERIFY(!QFileInfo::exists(data + ".new"));
+        }
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(listing(install.path()), before);
+    }
+
+    // A home where the data folder cannot be made: said, and no start.
+    void perUserDataThatCannotBeMade() {
+        QTemporaryDir install, homes;
+        QVERIFY(QFile(install.filePath(kPerUserDataMarker)).open(QIODevice::WriteOnly));
+        QFile squatter(homes.filePath("lotix"));  // a file where the folder would go
+        QVERIFY(squatter.open(QIODevice::WriteOnly));
+        squatter.close();
+        qputenv("XDG_DATA_HOME", homes.path().toUtf8());
+        {
+            Application app(install.path());
+            ScopedApp scoped(&app);
+            MessageResponder messages;
+            messages.answer(IDOK, QStringLiteral("无法创建数据文件夹"));
+            QVERIFY(!StartUp());
+            QVERIFY(!MainStage());
+            QVERIFY(messages.last().text.contains(homes.filePath("lotix")));
+            ShutDown();
+        }
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void startUpSaysSoAndEnds() {

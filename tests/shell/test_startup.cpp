@@ -1,6 +1,8 @@
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
+#include <QDialog>
 #include <QtTest>
 
 #include "model/application.h"
@@ -130,6 +132,53 @@ private slots:
         QVERIFY(!timedOut);
         QVERIFY(!MainStage());  // shut down, window gone
         QVERIFY(messages.texts.isEmpty());  // no event: no question
+    }
+
+    // SIGTERM (the session ends, `kill`) closes as Ctrl+Q does, even from a
+    // modal dialog's loop, with status 0; the data files stay as they were.
+    void sigtermClosesInOrder() {
+        TempProgram program;
+        Recorder messages;
+        bool dialogSeen = false;
+        bool timedOut = false;
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::exit(99);
+        });
+        fallback.start(10000);
+        QByteArray coreBefore;
+        const int rc = RunMessageLoop(*qApp, [&] {
+            if (!StartUp()) return false;
+            QFile core(program.app().paths.coreFile);
+            if (core.open(QIODevice::ReadOnly)) coreBefore = core.readAll();
+            QTimer::singleShot(0, qApp, [&] {
+                QDialog dialog(MainStage());
+                QTimer::singleShot(0, &dialog, [&] {
+                    dialogSeen = dialog.isVisible();
+                    ::raise(SIGTERM);
+                });
+                dialog.exec();
+            });
+            return true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(dialogSeen);
+        QVERIFY(!timedOut);
+        QVERIFY(!MainStage());
+        QVERIFY(messages.texts.isEmpty());
+        QFile core(program.app().paths.coreFile);
+        if (core.open(QIODevice::ReadOnly)) QCOMPARE(core.readAll(), coreBefore);
+        else QVERIFY(coreBefore.isEmpty());
+    }
+
+    // A start that is refused ends the loop with a status that says so.
+    void refusedStartIsNotSuccess() {
+        TempProgram program;
+        const int rc = RunMessageLoop(*qApp, [] { return false; });
+        QCOMPARE(rc, kRefusedStartExitCode);
+        QVERIFY(rc != 0);
     }
 
     void damagedCoreFileIsReportedAndStartContinues() {

@@ -1,6 +1,7 @@
 #include "features/kit/file_messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 
 #include "files/atomic_save.h"
@@ -58,9 +59,14 @@ QString Caption() { return HasApp() ? App().title : QString(); }
 }  // namespace
 
 QString RelativeToProgramFolder(const QString& path) {
-    const QString folder = HasApp() ? App().paths.programFolder : QString();
+    // Paths are shown from the folder that holds the data: "Lotix_8x_data/…"
+    // whether it lies beside the program or in the user's home.
+    const QString folder = HasApp() ? QFileInfo(App().paths.data).absolutePath() : QString();
     if (folder.isEmpty()) return QDir::toNativeSeparators(path);
-    return QDir::toNativeSeparators(QDir(folder).relativeFilePath(path));
+    const QString relative = QDir(folder).relativeFilePath(path);
+    // A path outside that folder is shown whole, not climbing out of it.
+    if (relative.startsWith(QStringLiteral("../")) || relative == QStringLiteral("..")) return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(relative);
 }
 
 QString ReadFailureText(const QString& path, int code, Advice advice) {

@@ -1,9 +1,12 @@
-// The embedded collection lives in the widget library's resources; this is
-// where it is pulled in and registered.
+// The Chinese collections the stage falls back to: the portable folder's own
+// copy (Lotix_8x_res/fonts.rcc), else Debian's font packages.
 #include "features/stage/fonts_ui.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QResource>
 #include <QtGlobal>
 
 #include "media/fonts.h"
@@ -15,21 +18,26 @@ int& RegisteredId() {
 }
 }  // namespace
 
-static void InitFontResource() {
-    Q_INIT_RESOURCE(fonts);
-    Q_INIT_RESOURCE(fonts_fixed);
-}
-
 bool RegisterEmbeddedFont() {
     if (RegisteredId() == -2) {
-        InitFontResource();
-        const int proportional =
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/wqy-microhei.ttc"));
-        const int fixed = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/wqy-zenhei.ttc"));
-        RegisteredId() = proportional >= 0 && fixed >= 0 ? proportional : -1;
-        RefreshInstalledFaces();
+        const QString pack = QCoreApplication::applicationDirPath() + QStringLiteral("/Lotix_8x_res/fonts.rcc");
+        RegisteredId() = RegisterFontPack(pack) ? 0 : -1;
     }
     return RegisteredId() >= 0;
+}
+
+bool RegisterFontPack(const QString& packFile) {
+    // A portable program folder brings its own copy of the collections; an
+    // installed program uses the ones of Debian's font packages.
+    QString proportional = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    QString fixed = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
+    if (QFileInfo(packFile).isFile() && QResource::registerResource(packFile, QStringLiteral("/lotix"))) {
+        proportional = QStringLiteral(":/lotix/fonts/wqy-microhei.ttc");
+        fixed = QStringLiteral(":/lotix/fonts/wqy-zenhei.ttc");
+    }
+    const bool ok = QFontDatabase::addApplicationFont(proportional) >= 0 && QFontDatabase::addApplicationFont(fixed) >= 0;
+    RefreshInstalledFaces();
+    return ok;
 }
 
 bool EmbeddedFontRegistered() { return RegisteredId() >= 0; }
