@@ -54,6 +54,7 @@
 #include "model/random.h"
 #include "model/screen_settings.h"
 #include "platform/messages.h"
+#include "platform/toolkit_language_ui.h"
 #include "shell/context_menus_ui.h"
 #include "shell/startup_ui.h"
 #include "shell/stage_window_ui.h"
@@ -199,7 +200,8 @@ bool Store(const QImage& image, const QString& name) {
         args << QStringLiteral("-quality") << QStringLiteral("82") << QStringLiteral("-sampling-factor")
              << QStringLiteral("4:2:0") << target;
     else
-        args << QStringLiteral("-colors") << QStringLiteral("256") << QStringLiteral("PNG8:") + target;
+        // Dialogs are flat colours and text: 32 colours keep the text crisp at two thirds the size.
+        args << QStringLiteral("+dither") << QStringLiteral("-colors") << QStringLiteral("32") << QStringLiteral("PNG8:") + target;
     if (QProcess::execute(QStringLiteral("convert"), args) != 0) {
         Fail(QStringLiteral("convert failed for ") + name);
         return false;
@@ -472,13 +474,13 @@ void AnnualParty(const QString& source) {
                   [&] { life.Key(Qt::Key_D, Qt::ControlModifier); });
 
     life.Key(Qt::Key_Home);
-    Wait(1500);
+    Wait(5000);  // the credits climb in from below
     Store(StageImage(stage), QStringLiteral("play-winners.jpg"));
     draw.Add(stage, 300);
     StoreAnimation(draw);
     life.Key(Qt::Key_Escape);
     life.Key(Qt::Key_M, Qt::AltModifier);
-    Wait(1500);
+    Wait(5000);
     Store(StageImage(stage), QStringLiteral("play-participants.jpg"));
     life.Key(Qt::Key_Escape);
     Wait(100);
@@ -650,7 +652,15 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir config;
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(OneScreenConfig(config)));
+    // The offscreen platform says at every window what it cannot do; nothing to act on here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtDebugMsg || text.startsWith(QLatin1String("This plugin does not support"))) return;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    PreferChineseSystemLocale();  // as the program starts: the toolkit's buttons in Chinese
     QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallToolkitLanguage();
     const QString source = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     g_out = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath()
                      : source + QStringLiteral("/dist/Lotix_8x_res/手册/图片");
