@@ -13,6 +13,7 @@ import hashlib
 import html.parser
 import os
 import re
+import struct
 import sys
 import urllib.parse
 
@@ -62,6 +63,7 @@ class Page(html.parser.HTMLParser):
         self.loads = []   # (what, url): fetched when the page is shown
         self.links = []   # url: followed when clicked
         self.ids = set()
+        self.sized = []   # (src, width, height) of pictures whose size the page states
         self.in_style = False
 
     def handle_starttag(self, tag, attrs):
@@ -88,6 +90,8 @@ class Page(html.parser.HTMLParser):
             self.links.append(a["href"])
         if a.get("style"):
             self.loads.extend(("style attribute", u) for u in css_urls(a["style"]))
+        if tag == "img" and a.get("src") and a.get("width") and a.get("height"):
+            self.sized.append((a["src"], a["width"], a["height"]))
         if tag == "style":
             self.in_style = True
 
@@ -109,6 +113,28 @@ def read_page(path):
     with open(path, encoding="utf-8") as f:
         page.feed(f.read())
     return page
+
+
+def image_size(path):
+    """(width, height) of a PNG, GIF or JPEG file, or None."""
+    with open(path, "rb") as f:
+        head = f.read(32)
+        if head.startswith(b"\x89PNG\r\n\x1a\n"):
+            return struct.unpack(">II", head[16:24])
+        if head[:6] in (b"GIF87a", b"GIF89a"):
+            return struct.unpack("<HH", head[6:10])
+        if head.startswith(b"\xff\xd8"):
+            f.seek(2)
+            while True:
+                marker = f.read(4)
+                if len(marker) < 4 or marker[0] != 0xFF:
+                    return None
+                kind, length = marker[1], struct.unpack(">H", marker[2:])[0]
+                if 0xC0 <= kind <= 0xCF and kind not in (0xC4, 0xC8, 0xCC):
+                    height, width = struct.unpack(">HH", f.read(5)[1:])
+                    return width, height
+                f.seek(length - 2, 1)
+    return None
 
 
 def local_target(base_dir, url):
@@ -156,6 +182,13 @@ def check_pages(manual):
             if is_outside(url):
                 continue  # a plain link out is fine; reading never needs it
             check_target(name, url)
+        # A stated size that differs from the picture squeezes it until it has loaded.
+        for src, width, height in page.sized:
+            file, _ = local_target(manual, src)
+            if file and not is_outside(src) and os.path.isfile(file):
+                actual = image_size(file)
+                if actual and (str(actual[0]), str(actual[1])) != (width, height):
+                    problems.append(f"{name}: {src} is {actual[0]}x{actual[1]}, the page says {width}x{height}")
     for css in sorted(f for f in os.listdir(manual) if f.endswith(".css")):
         with open(os.path.join(manual, css), encoding="utf-8") as f:
             for url in css_urls(f.read()):

@@ -3,6 +3,7 @@
 outside or point at nothing, and pictures older than what they show."""
 import hashlib
 import os
+import struct
 import sys
 import tempfile
 import unittest
@@ -15,6 +16,20 @@ def write(path, text, mode="w"):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8"})) as f:
         f.write(text)
+
+
+# Picture headers of a stated size: all the checker reads of a picture.
+def png(w, h):
+    return b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR" + struct.pack(">II", w, h) + b"\x08\x06\x00\x00\x00"
+
+
+def gif(w, h):
+    return b"GIF89a" + struct.pack("<HH", w, h) + b"\x00" * 8
+
+
+def jpeg(w, h):
+    app0 = b"\xff\xe0" + struct.pack(">H", 16) + b"JFIF\x00" + b"\x00" * 9
+    return b"\xff\xd8" + app0 + b"\xff\xc0" + struct.pack(">HBHH", 17, 8, h, w) + b"\x03" + b"\x00" * 9
 
 
 def page(body):
@@ -38,14 +53,19 @@ class PagesTest(unittest.TestCase):
         ("existing anchor", '<a href="other.html#keys">x</a>', {"other.html": page('<h2 id="keys">k</h2>')}, None),
         ("percent-encoded local picture", '<img src="%E5%9B%BE%E7%89%87/a.png">', {"图片/a.png": ""}, None),
         ("inline picture", '<img src="data:image/png;base64,iVBORw0KGgo=">', {}, None),
+        ("stated size of a PNG differs", '<img src="a.png" width="800" height="560">', {"a.png": png(487, 503)}, "a.png is 487x503, the page says 800x560"),
+        ("stated size of a JPEG differs", '<img src="s.jpg" width="960" height="540">', {"s.jpg": jpeg(800, 450)}, "s.jpg is 800x450, the page says 960x540"),
+        ("stated size of a GIF differs", '<img src="m.gif" width="640" height="360">', {"m.gif": gif(480, 270)}, "m.gif is 480x270"),
+        ("stated sizes that hold", '<img src="a.png" width="487" height="503"><img src="s.jpg" width="800" height="450">',
+         {"a.png": png(487, 503), "s.jpg": jpeg(800, 450)}, None),
     ]
 
     def run_case(self, body, extra):
         with tempfile.TemporaryDirectory() as tmp:
             manual = os.path.join(tmp, "手册")
             write(os.path.join(manual, "index.html"), page(body))
-            for name, text in extra.items():
-                write(os.path.normpath(os.path.join(manual, name)), text)
+            for name, content in extra.items():
+                write(os.path.normpath(os.path.join(manual, name)), content, "wb" if isinstance(content, bytes) else "w")
             problems = check_manual.check_pages(manual)
         # The little manual lacks the program's pages; those lines are not this case's business.
         return [p for p in problems if "the program opens it" not in p]
