@@ -417,12 +417,11 @@ void AnnualParty(const QString& source) {
         [](QDialog* d) {
             ShootDialog(d, QStringLiteral("dialog-awards.png"));
             if (auto* table = Control<QTableWidget>(d, "awardTable")) table->selectRow(0);
-            ModalSteps* lists = new ModalSteps;
-            lists->on(QStringLiteral("awardListsDialog"), [lists](QDialog* l) {
+            ModalSteps lists;  // the button's dialog runs before Click returns
+            lists.on(QStringLiteral("awardListsDialog"), [](QDialog* l) {
                 Wait(50);
                 ShootDialog(l, QStringLiteral("dialog-award-lists.png"));
                 l->reject();
-                QTimer::singleShot(0, [lists] { delete lists; });
             });
             Click(d, "awardListsButton");
         },
