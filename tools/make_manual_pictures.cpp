@@ -197,7 +197,7 @@ bool Store(const QImage& image, const QString& name) {
     const QString target = g_out + u'/' + name;
     QStringList args{raw, QStringLiteral("-strip")};
     if (name.endsWith(QLatin1String(".jpg")))
-        args << QStringLiteral("-quality") << QStringLiteral("82") << QStringLiteral("-sampling-factor")
+        args << QStringLiteral("-quality") << QStringLiteral("76") << QStringLiteral("-sampling-factor")
              << QStringLiteral("4:2:0") << target;
     else
         // Dialogs are flat colours and text: 32 colours keep the text crisp at two thirds the size.
@@ -456,7 +456,7 @@ void AnnualParty(const QString& source) {
         const bool wasRolling = life.app().rolling != 0;
         life.Key(Qt::Key_Space);
         if (!wasRolling && life.app().rolling) {
-            for (int tick = 0; tick < 3; ++tick) {
+            for (int tick = 0; tick < 2; ++tick) {
                 draw.Add(stage, 12);
                 Session().Tick();
             }
