@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstring>
 
 #include "model/application.h"
 #include "model/core_file.h"
@@ -35,9 +36,9 @@ int main(int argc, char** argv) {
     award.quota = 10;
     award.perDraw = 5;
     event.awards.push_back(award);
-    QString error;
-    if (!Save(event, kSaveAwards, &error)) {
-        std::fprintf(stderr, "cannot save %s: %s\n", qPrintable(app.paths.coreFile), qPrintable(error));
+    if (const FileResult saved = Save(event); !saved) {
+        std::fprintf(stderr, "cannot save %s: %s\n", qPrintable(saved.error().path),
+                     std::strerror(saved.error().systemError));
         return 1;
     }
     std::printf("%s\n", qPrintable(app.paths.coreFile));
