@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Application& app = fuzz::Program();
     fuzz::WriteSealed(app.paths.antiMisPressFile, EnvelopeVariant::B, data, size, kPayload);
     app.antiMisPress = AntiMisPress{0, 99, 7};  // what a previous load left in force
-    const bool loaded = LoadAntiMisPress().ok();
-    FUZZ_CHECK(fuzz::TakeMessageCount() == (loaded ? 0 : 1));
+    const FileResult result = LoadAntiMisPress();
+    const bool loaded = result.ok();
+    // The load words nothing itself; what it returns for a damaged file is damage.
+    FUZZ_CHECK(fuzz::TakeMessageCount() == 0);
+    FUZZ_CHECK(loaded || result.error().kind == FileError::Kind::Damaged);
     const AntiMisPress& s = app.antiMisPress;
     if (loaded) {
         FUZZ_CHECK(size >= kPayload + 16);

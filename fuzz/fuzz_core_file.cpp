@@ -156,10 +156,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Application& app = fuzz::Program();
     fuzz::WriteSealed(app.paths.coreFile, EnvelopeVariant::A, data, size);
     app.coreReadFailed = 0;
-    const bool loaded = LoadCoreData().ok();
-    const int messages = fuzz::TakeMessageCount();
-    FUZZ_CHECK(messages == (loaded ? 0 : 1));
-    FUZZ_CHECK(app.coreReadFailed == 0);  // damage, never a system error
+    const FileResult result = LoadCoreData();
+    const bool loaded = result.ok();
+    // The load words nothing itself: start-up shows what it returns.
+    FUZZ_CHECK(fuzz::TakeMessageCount() == 0);
+    // Damage, never a system error.
+    FUZZ_CHECK(loaded || result.error().kind == FileError::Kind::Damaged);
+    FUZZ_CHECK(app.coreReadFailed == 0);
     if (!loaded) {
         CheckRefused(app);
         return 0;

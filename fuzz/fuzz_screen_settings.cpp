@@ -118,8 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Application& app = fuzz::Program();
     const int screen = ScreenFor(size);
     fuzz::WriteSealed(app.paths.screenFile[screen], EnvelopeVariant::A, data, size);
-    const bool loaded = LoadScreenSettings(screen).ok();
-    FUZZ_CHECK(fuzz::TakeMessageCount() == (loaded ? 0 : 1));
+    const FileResult result = LoadScreenSettings(screen);
+    const bool loaded = result.ok();
+    // The load words nothing itself; what it returns for a damaged file is damage.
+    FUZZ_CHECK(fuzz::TakeMessageCount() == 0);
+    FUZZ_CHECK(loaded || result.error().kind == FileError::Kind::Damaged);
     if (loaded) CheckLoaded(app, screen);
     else CheckDefaults(screen);
 
